@@ -1,0 +1,31 @@
+// The effect profiler: seven rows (the present and the six most expensive
+// renders), averaged per call and printed at the end of the run.
+#pragma once
+
+#include <cstdint>
+
+struct ProfileEntry {
+    std::uintptr_t key;  // a render function, or 1 for the present
+    std::int32_t total_us;
+    std::int32_t count;
+    const char* name;
+};
+
+constexpr int PROFILE_ROWS = 7;
+constexpr std::uintptr_t PROFILE_REFRESH = 1;
+
+// Row 0 is "Refresh" (key 1). Rows 1..6, in report order: "Background zoom",
+// "Twirl", "Adding with clamping", "Zoomrotator", "Crossfade Scrollers",
+// "3D plane"; the script binds their keys to the render functions.
+extern ProfileEntry profile_table[PROFILE_ROWS];
+void profile_bind(int row, std::uintptr_t key);
+
+// In fixed-step mode the demo clock does not move during a frame, so the
+// profiler then measures real elapsed time, to the microsecond.
+void profile_use_real_time(bool enabled);
+
+void profile_start();
+void profile_stop(std::uintptr_t key);
+// "Timing results (average):" and one "%s %fms" line per row; a row that
+// never ran prints "n/a".
+void profile_report();

@@ -1,0 +1,9 @@
+// Picks the mixer backend: the handheld's OSS device when it is there, the
+// software mixer everywhere else.
+#include "device/mixer.h"
+
+#include <unistd.h>
+
+const Mixer* mixer = &SOFTWARE_MIXER;
+
+void choose_mixer() { mixer = access("/dev/sound/mixer", F_OK) == 0 ? &OSS_MIXER : &SOFTWARE_MIXER; }

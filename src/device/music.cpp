@@ -1,0 +1,67 @@
+// Music playback: the whole sample track is read into memory at start-up and
+// played by SDL's audio thread; each 8-bit sample becomes the high byte of
+// four 16-bit output samples (11,025 Hz played at 44,100 Hz).
+#include "device/music.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "core/fatal.h"
+#include "device/mixer.h"
+
+bool no_sound = false;
+std::int8_t sound_buffer[SOUND_BYTES];
+std::int32_t sound_position = 0;
+
+namespace {
+
+// What SDL calls: the music, then the software mixer's levels when the
+// desktop mixer is in use.
+void audio_callback(void* userdata, Uint8* out, int len) {
+    music_callback(userdata, out, len);
+    if (mixer == &SOFTWARE_MIXER) software_mixer_apply(reinterpret_cast<std::int16_t*>(out), len / 2);
+}
+
+}  // namespace
+
+void music_callback(void*, std::uint8_t* out, int len) {
+    int half = len / 2;
+    if (half <= 0) return;
+    auto* samples = reinterpret_cast<std::int16_t*>(out);
+    // Four samples per source byte; a length that is not a multiple of 8 gets
+    // as many copies as still fit.
+    for (int k = 0; k < half; k += 4) {
+        auto value = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+            static_cast<std::uint8_t>(sound_buffer[sound_position]) << 8));
+        for (int i = 0; i < 4 && k + i < half; ++i) samples[k + i] = value;
+        sound_position = (sound_position + 1) % SOUND_BYTES;
+    }
+}
+
+void init_music() {
+    if (no_sound) return;
+    std::FILE* f = std::fopen("sound/sound.raw", "rb");
+    if (f == nullptr) fatal_error("File not found:sound/sound.raw");
+    // A short file leaves the tail zero: silence.
+    std::size_t got = std::fread(sound_buffer, 1, sizeof sound_buffer, f);
+    (void)got;
+    std::fclose(f);
+
+    SDL_AudioSpec wanted = {};
+    wanted.freq = 44100;
+    wanted.format = AUDIO_S16LSB;
+    wanted.channels = 1;
+    wanted.samples = 4096;
+    wanted.callback = audio_callback;
+    wanted.userdata = nullptr;
+    SDL_OpenAudio(&wanted, nullptr);
+}
+
+void resume_music() {
+    if (!no_sound) SDL_PauseAudio(0);
+}
+
+void pause_music() {
+    if (!no_sound) SDL_PauseAudio(1);
+}
