@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
-const Mixer* mixer = &SOFTWARE_MIXER;
+const Mixer* mixer = nullptr;
 
-void choose_mixer() { mixer = access("/dev/sound/mixer", F_OK) == 0 ? &OSS_MIXER : &SOFTWARE_MIXER; }
+void choose_mixer() {
+    if (mixer != nullptr) return;  // already chosen, or a test double is in place
+    mixer = access("/dev/sound/mixer", F_OK) == 0 ? &OSS_MIXER : &SOFTWARE_MIXER;
+}

@@ -16,7 +16,7 @@ struct Mixer {
 extern const Mixer OSS_MIXER;
 extern const Mixer SOFTWARE_MIXER;
 
-// The backend in use; chosen by choose_mixer at start-up.
+// The backend in use; chosen by choose_mixer at start-up unless already set.
 extern const Mixer* mixer;
 void choose_mixer();
 

@@ -23,7 +23,7 @@ bool load_border(const char* file_name) {
     // A short file leaves the rest of the border zero: black.
     std::size_t got = std::fread(border_pixels, 1, sizeof border_pixels, f);
     std::fclose(f);
-    (void)got;
+    std::memset(reinterpret_cast<std::uint8_t*>(border_pixels) + got, 0, sizeof border_pixels - got);
     // The file holds big-endian 0RGB words; turn each into a native word.
     for (std::uint32_t& p : border_pixels) p = __builtin_bswap32(p);
     return true;

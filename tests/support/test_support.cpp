@@ -59,3 +59,33 @@ std::string scratch_dir(const std::string& name) {
     run_command("rm -rf '" + dir + "' && mkdir -p '" + dir + "'");
     return dir;
 }
+
+void write_test_pcx(const std::string& path, int width, int height, std::uint8_t index) {
+    std::vector<unsigned char> f(128, 0);
+    f[0] = 10;
+    f[1] = 5;
+    f[2] = 1;
+    f[3] = 8;
+    f[8] = static_cast<unsigned char>((width - 1) & 0xff);
+    f[9] = static_cast<unsigned char>((width - 1) >> 8);
+    f[10] = static_cast<unsigned char>((height - 1) & 0xff);
+    f[11] = static_cast<unsigned char>((height - 1) >> 8);
+    f[65] = 1;
+    f[66] = static_cast<unsigned char>(width & 0xff);
+    f[67] = static_cast<unsigned char>(width >> 8);
+    for (int y = 0; y < height; ++y) {
+        for (int left = width; left > 0;) {
+            int n = left > 63 ? 63 : left;
+            f.push_back(static_cast<unsigned char>(0xC0 | n));
+            f.push_back(index);
+            left -= n;
+        }
+    }
+    f.push_back(12);
+    for (int i = 0; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) f.push_back(static_cast<unsigned char>(i));
+    }
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(f.data(), 1, f.size(), out);
+    std::fclose(out);
+}

@@ -51,3 +51,7 @@ RunResult run_command(const std::string& command);
 std::string program_path();
 std::string data_dir();
 std::string scratch_dir(const std::string& name);  // made fresh and empty
+
+// Writes a well-formed 8-bit PCX file (run-length coded) with every pixel
+// `index` and palette entry i = (i, i, i) in 8-bit components.
+void write_test_pcx(const std::string& path, int width, int height, std::uint8_t index);

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: a normal build and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build, each with its own tests.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSIXBIT_SANITIZE=ON -DSIXBIT_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
+echo "== tests (normal build) =="
+ctest --test-dir build -j"$jobs" --output-on-failure || status=1
+echo "== tests (sanitizer build) =="
+ctest --test-dir build-asan -j"$jobs" --output-on-failure || status=1
+exit $status

@@ -1,0 +1,78 @@
+// The music callback's samples, wrap and buffer bounds, and the bytes that
+// reach a real SDL audio driver.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "device/music.h"
+#include "support/test_support.h"
+
+namespace {
+
+TEST(Music, EachSampleByteBecomesFourHighByteSamples) {
+    const std::uint8_t bytes[] = {0x00, 0x7F, 0x80, 0xFF};
+    for (int i = 0; i < 4; ++i) sound_buffer[i] = static_cast<std::int8_t>(bytes[i]);
+    sound_position = 0;
+    std::int16_t out[16];
+    music_callback(nullptr, reinterpret_cast<std::uint8_t*>(out), sizeof out);
+    const std::int16_t want[4] = {0, 32512, -32768, -256};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(out[i], want[i / 4]) << i;
+    EXPECT_EQ(sound_position, 4);
+}
+
+TEST(Music, PlaybackWrapsAtTheEndOfTheTrack) {
+    sound_buffer[SOUND_BYTES - 1] = 0x11;
+    sound_buffer[0] = 0x22;
+    sound_position = SOUND_BYTES - 1;
+    std::int16_t out[8];
+    music_callback(nullptr, reinterpret_cast<std::uint8_t*>(out), sizeof out);
+    EXPECT_EQ(out[3], 0x1100);
+    EXPECT_EQ(out[4], 0x2200);
+    EXPECT_EQ(sound_position, 1);
+}
+
+TEST(Music, OddLengthsNeverWritePastTheBuffer) {
+    for (int len : {0, 1, 2, 6, 10, 8190}) {
+        sound_position = 0;
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(len) + 16, 0xAA);
+        music_callback(nullptr, out.data(), len);
+        for (std::size_t i = static_cast<std::size_t>(len / 2) * 2; i < out.size(); ++i) {
+            ASSERT_EQ(out[i], 0xAA) << "len " << len << " byte " << i;
+        }
+        EXPECT_EQ(sound_position, (len / 2 + 3) / 4) << len;
+    }
+}
+
+TEST(Music, BytesReachingTheDeviceAreTheSpecifiedOnes) {
+    // A short sample file with a known ramp; SDL's disk driver writes what the
+    // device would play.
+    std::string dir = scratch_dir("music");
+    run_command("mkdir -p " + dir + "/gfx " + dir + "/sound && head -c 256000 /dev/zero > " + dir +
+                "/gfx/border.chk");
+    std::vector<std::uint8_t> ramp(4096);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    std::FILE* f = std::fopen((dir + "/sound/sound.raw").c_str(), "wb");
+    std::fwrite(ramp.data(), 1, ramp.size(), f);
+    std::fclose(f);
+
+    std::string out = dir + "/device.raw";
+    RunResult r = run_command("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + out + " SDL_DISKAUDIODELAY=0 " +
+                              program_path() + " --headless --fixed-fps 5 --data " + dir);
+    ASSERT_EQ(r.status, 1) << r.output;
+
+    std::FILE* in = std::fopen(out.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<std::int16_t> played(1 << 20);
+    played.resize(std::fread(played.data(), 2, played.size(), in));
+    std::fclose(in);
+    // The paused device plays silence until the show starts.
+    std::size_t first = 0;
+    while (first < played.size() && played[first] == 0) ++first;
+    ASSERT_GE(played.size() - first, 4096u) << "the device received less than one buffer of music";
+    for (std::size_t i = 0; i < 4096; ++i) {
+        ASSERT_EQ(played[first + i], static_cast<std::int16_t>(ramp[i / 4] << 8)) << "sample " << i;
+    }
+}
+
+}  // namespace
