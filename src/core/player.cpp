@@ -15,6 +15,8 @@ std::int32_t show_start = 0;
 std::int32_t demo_time = 0;
 std::int32_t frames_rendered = 0;
 void (*frame_presented_hook)(std::int32_t) = nullptr;
+std::int32_t show_from = 0;
+std::int32_t show_until = SHOW_LENGTH;
 
 namespace {
 
@@ -49,23 +51,39 @@ void play_track(TimelineEntry** cursor, std::int32_t now) {
     }
 }
 
+bool any_track_behind(std::int32_t now) {
+    for (TimelineEntry** cursor = track_list; *cursor != nullptr; ++cursor) {
+        const TimelineEntry* e = *cursor;
+        if (e->init_time != END_OF_TRACK && now >= e->end) return true;
+    }
+    return false;
+}
+
+void play_tracks(std::int32_t now) {
+    for (TimelineEntry** cursor = track_list; *cursor != nullptr; ++cursor) play_track(cursor, now);
+}
+
 }  // namespace
 
 std::int32_t run_timeline() {
-    show_start = clock_now();
     frames_rendered = 0;
+    if (show_from > 0) {
+        // Frames that are played but never shown, as a very long first frame
+        // would play them, so stateful effects are where they would be.
+        demo_time = show_from;
+        while (any_track_behind(show_from)) play_tracks(show_from);
+    }
+    show_start = clock_now() - show_from;
     int command = poll_command();
 
     for (;;) {
         if (command == CMD_QUIT) break;
-        if (since_show_start() > SHOW_LENGTH - 1) break;
+        if (since_show_start() > show_until - 1) break;
         std::int32_t now = since_show_start();
         demo_time = now;
         if (command == CMD_SKIP) show_start -= 1000000;
 
-        for (TimelineEntry** cursor = track_list; *cursor != nullptr; ++cursor) {
-            play_track(cursor, now);
-        }
+        play_tracks(now);
 
         profile_start();
         present_frame(pixels32(get_picture(SCREEN_PICTURE)));

@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include "device/mixer.h"
+#include "device/screenshot.h"
+#include "device/video.h"
 
 std::int32_t volume_left = 0;
 std::int32_t volume_right = 0;
@@ -56,6 +58,9 @@ int poll_command() {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE) return CMD_QUIT;
             if (event.key.keysym.sym == SDLK_SPACE) return CMD_SKIP;
+            // Desktop additions; the player still sees no command.
+            if (event.key.keysym.sym == SDLK_F11) toggle_fullscreen();
+            if (event.key.keysym.sym == SDLK_F12) save_screenshot();
             return CMD_NONE;
         case SDL_JOYBUTTONDOWN:
             return button_command(event.jbutton.button);

@@ -11,6 +11,7 @@
 #include "device/mixer.h"
 
 bool no_sound = false;
+bool music_offline = false;
 std::int8_t sound_buffer[SOUND_BYTES];
 std::int32_t sound_position = 0;
 
@@ -39,6 +40,39 @@ void music_callback(void*, std::uint8_t* out, int len) {
     }
 }
 
+namespace {
+
+// Output samples made by the callback but not yet handed out: it works in
+// groups of four, a recording's frames need any count.
+std::int16_t pending[4];
+int pending_count = 0;
+int pending_next = 0;
+
+}  // namespace
+
+void music_seek(std::int64_t sample) {
+    sound_position = static_cast<std::int32_t>((sample / 4) % SOUND_BYTES);
+    pending_count = 0;
+    int skip = static_cast<int>(sample % 4);
+    if (skip > 0) {
+        music_callback(nullptr, reinterpret_cast<std::uint8_t*>(pending), sizeof pending);
+        pending_count = 4 - skip;
+        pending_next = skip;
+    }
+}
+
+void music_render(std::int16_t* out, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (pending_count == 0) {
+            music_callback(nullptr, reinterpret_cast<std::uint8_t*>(pending), sizeof pending);
+            pending_count = 4;
+            pending_next = 0;
+        }
+        out[i] = pending[pending_next++];
+        --pending_count;
+    }
+}
+
 void init_music() {
     if (no_sound) return;
     std::FILE* f = std::fopen("sound/sound.raw", "rb");
@@ -47,6 +81,7 @@ void init_music() {
     std::size_t got = std::fread(sound_buffer, 1, sizeof sound_buffer, f);
     (void)got;
     std::fclose(f);
+    if (music_offline) return;
 
     SDL_AudioSpec wanted = {};
     wanted.freq = 44100;
@@ -59,9 +94,9 @@ void init_music() {
 }
 
 void resume_music() {
-    if (!no_sound) SDL_PauseAudio(0);
+    if (!no_sound && !music_offline) SDL_PauseAudio(0);
 }
 
 void pause_music() {
-    if (!no_sound) SDL_PauseAudio(1);
+    if (!no_sound && !music_offline) SDL_PauseAudio(1);
 }

@@ -17,8 +17,19 @@ constexpr long BORDER_FILE_BYTES = 256000;
 // The border in native screen words, filled once from "gfx/border.chk".
 extern std::uint32_t border_pixels[BORDER_WIDTH * BORDER_HEIGHT];
 
+// How the 320x240 screen is shown on a desktop. Scale 1 in a window is the
+// handheld's own mode; a larger scale shows every screen pixel as an exact
+// NxN block; 0 picks the largest scale that fits the desktop.
+struct VideoSettings {
+    int scale = 1;
+    bool fullscreen = false;
+};
+extern VideoSettings video_settings;
+
 // SDL (timer, audio, video), the video mode, the hidden cursor, the border.
 void init_video();
+// Switches between the window and fullscreen (F11).
+void toggle_fullscreen();
 // Draws the border and the screen picture and flips the screen.
 void present_frame(const std::uint32_t* picture);
 
@@ -30,3 +41,8 @@ bool load_border(const char* file_name);
 
 // Copies the current screen, 320x240 words 0x00RRGGBB, for screenshots.
 void read_screen(std::uint32_t* out);
+
+// Copies a `width` x `height` frame `scale` times larger into 32-bit pixel
+// memory whose rows are `pitch` bytes apart: nearest neighbour, every source
+// pixel an exact scale x scale block.
+void scale_frame(const std::uint32_t* frame, int width, int height, std::uint8_t* out, int pitch, int scale);
