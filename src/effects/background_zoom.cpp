@@ -86,11 +86,19 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     }
     if (width > BACKGROUND_ZOOM_MAX_WIDTH) fatal_error("background dest pic must not exceed 300 pixels width");
 
-    // Share of a component value that src2 contributes now. Palette components
-    // are 6-bit, but every byte value has an entry so that no palette can
-    // index past the table.
+    // Share of a component value that src2 contributes now, and what is left
+    // of a value of src1 and taken from a value of src2 after the brightness.
+    // Palette components are 6-bit, but every byte value has an entry so that
+    // no palette can index past the tables.
     std::uint8_t weight[256];
-    for (int i = 0; i < 256; ++i) weight[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(t * static_cast<float>(i)));
+    std::uint8_t faded_out[256];
+    std::uint8_t faded_in[256];
+    for (std::int32_t i = 0; i < 256; ++i) weight[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(t * static_cast<float>(i)));
+    for (std::int32_t i = 0; i < 256; ++i) {
+        std::int32_t left = static_cast<std::int32_t>(bright * static_cast<float>(i - weight[i]));
+        faded_out[i] = static_cast<std::uint8_t>(left < 0 ? 0 : left);
+        faded_in[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(bright * static_cast<float>(weight[i])));
+    }
 
     // The cross-fade and the brightness folded into two CLUT-shaped tables,
     // byte by byte (the zero byte included), so the pixel loop is one add.
@@ -99,13 +107,8 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     for (int entry = 0; entry < 256; ++entry) {
         std::uint32_t out_word = 0, in_word = 0;
         for (int shift = 0; shift < 32; shift += 8) {
-            const std::int32_t a = static_cast<std::int32_t>((src1->palette[entry] >> shift) & 0xff);
-            const std::int32_t c = static_cast<std::int32_t>((src2->palette[entry] >> shift) & 0xff);
-            std::int32_t faded = static_cast<std::int32_t>(bright * static_cast<float>(a - weight[a]));
-            if (faded < 0) faded = 0;
-            const std::int32_t rising = static_cast<std::int32_t>(bright * static_cast<float>(weight[c]));
-            out_word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(faded)) << shift;
-            in_word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(rising)) << shift;
+            out_word |= static_cast<std::uint32_t>(faded_out[(src1->palette[entry] >> shift) & 0xff]) << shift;
+            in_word |= static_cast<std::uint32_t>(faded_in[(src2->palette[entry] >> shift) & 0xff]) << shift;
         }
         fade_out[entry] = out_word;
         fade_in[entry] = in_word;
