@@ -79,8 +79,8 @@ TEST(TileEffects, TwirlWrapsNegativeTableValuesToAnglesBelowAFullTurn) {
     TestPicture layer(160, 128, DEPTH_TRUECOLOR);
     // At 1.717 s phase c is 515; point (1, 0) adds 4 x 1 x 1, so it reads
     // integer entry 519 = -10, which is angle 1014 (10 units clockwise).
-    ASSERT_EQ(sine_table_int[519], -10);
     render_frame(WARPS[0], map, layer, 1717000);
+    ASSERT_EQ(sine_table_int[519], -10);
     const GridPoint p = TileGrid[centred_slot(1, 0)];
     // A step right of x x kx turns to (kx sin a, kx cos a) about the centre.
     const double du = p.u - 32768, dv = p.v - 32768;
