@@ -1,0 +1,108 @@
+// The tile mapper and the sine tables. Module-wide state: the tile grid,
+// which the warp effects fill and tilefx reads within one render call, and
+// the two sine tables with their ready flag, which live for the whole run.
+#include "effects/tilefx.h"
+
+#include <cmath>
+
+#include "core/fatal.h"
+#include "pictures/bitmap.h"
+
+GridPoint TileGrid[TILE_GRID_POINTS];
+float sine_table[SINE_TABLE_SIZE];
+std::int32_t sine_table_int[SINE_TABLE_SIZE];
+int sine_tables_ready = 0;
+
+namespace {
+
+constexpr std::int32_t MAP_SIDE = 256;
+constexpr std::int32_t BLOCK = 8;
+
+// The grid's coordinates wrap like the 32-bit registers they were made for:
+// differences and sums are taken modulo 2^32, then shifted arithmetically.
+std::int32_t wrapped_difference(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+struct BlockSteps {
+    std::int32_t du, dv;    // step along the top edge
+    std::int32_t ddu, ddv;  // change of that step per row
+    std::int32_t lu, lv;    // step of the row start down the left edge
+};
+
+BlockSteps block_steps(const GridPoint& p00, const GridPoint& p10, const GridPoint& p01, const GridPoint& p11) {
+    BlockSteps s;
+    s.du = wrapped_difference(p10.u, p00.u) >> 3;
+    s.dv = wrapped_difference(p10.v, p00.v) >> 3;
+    s.ddu = wrapped_difference(wrapped_difference(p11.u, p01.u) >> 3, s.du) >> 3;
+    s.ddv = wrapped_difference(wrapped_difference(p11.v, p01.v) >> 3, s.dv) >> 3;
+    s.lu = wrapped_difference(p01.u, p00.u) >> 3;
+    s.lv = wrapped_difference(p01.v, p00.v) >> 3;
+    return s;
+}
+
+// Fills one 8x8 block; `write` stores the map index of each pixel.
+template <class Pixel, class Write>
+void map_block(const GridPoint* corner, std::int32_t stride, const std::uint8_t* map, Pixel* out,
+               std::int32_t width, Write write) {
+    const BlockSteps s = block_steps(corner[0], corner[1], corner[stride], corner[stride + 1]);
+    std::uint32_t start_u = static_cast<std::uint32_t>(corner[0].u);
+    std::uint32_t start_v = static_cast<std::uint32_t>(corner[0].v);
+    std::uint32_t step_u = static_cast<std::uint32_t>(s.du);
+    std::uint32_t step_v = static_cast<std::uint32_t>(s.dv);
+    for (std::int32_t r = 0; r < BLOCK; ++r, out += width) {
+        std::uint32_t u = start_u, v = start_v;
+        for (std::int32_t x = 0; x < BLOCK; ++x) {
+            write(out[x], map[(v & 0xff00u) + ((u >> 8) & 0xffu)]);
+            u += step_u;
+            v += step_v;
+        }
+        start_u += static_cast<std::uint32_t>(s.lu);
+        start_v += static_cast<std::uint32_t>(s.lv);
+        step_u += static_cast<std::uint32_t>(s.ddu);
+        step_v += static_cast<std::uint32_t>(s.ddv);
+    }
+}
+
+template <class Pixel, class Write>
+void map_blocks(const Bitmap* map, const Bitmap* dst, Pixel* pixels, Write write) {
+    const std::int32_t width = dst->width;
+    const std::int32_t blocks_across = width >> 3;
+    const std::int32_t blocks_down = dst->height >> 3;
+    const std::int32_t stride = blocks_across + 1;
+    const std::uint8_t* source = pixels8(map);
+    for (std::int32_t j = 0; j < blocks_down; ++j) {
+        for (std::int32_t i = 0; i < blocks_across; ++i) {
+            Pixel* out = pixels + (j * BLOCK) * width + i * BLOCK;
+            map_block(&TileGrid[j * stride + i], stride, source, out, width, write);
+        }
+    }
+}
+
+}  // namespace
+
+void build_sine_tables() {
+    // 6.2831853 / 1024 rather than the exact 2 pi / 1024: the entries from
+    // 1024 on are close to, not always equal to, entries 0 to 255.
+    for (std::int32_t i = 0; i < SINE_TABLE_SIZE; ++i) {
+        const double x = static_cast<double>(static_cast<float>(i));
+        const float s = static_cast<float>(std::sin(x * 0.00613592314453125));
+        sine_table[i] = s;
+        sine_table_int[i] = static_cast<std::int32_t>(s * 256.0f);
+    }
+    sine_tables_ready = 1;
+}
+
+void tilefx(Bitmap* map, Bitmap* dst) {
+    if (map->width != MAP_SIDE || map->height != MAP_SIDE) fatal_error("tilefx - sourcemap must be 256x256");
+    if (map->depth != DEPTH_CLUT) return;
+    if ((dst->width / BLOCK + 1) * (dst->height / BLOCK + 1) > TILE_GRID_POINTS) {
+        fatal_error("tilefx - destination too big for the tile grid");
+    }
+    if (dst->depth == DEPTH_TRUECOLOR) {
+        const std::uint32_t* palette = map->palette;
+        map_blocks(map, dst, pixels32(dst), [palette](std::uint32_t& out, std::uint8_t index) { out = palette[index]; });
+    } else if (dst->depth == DEPTH_CLUT) {
+        map_blocks(map, dst, pixels8(dst), [](std::uint8_t& out, std::uint8_t index) { out = index; });
+    }
+}

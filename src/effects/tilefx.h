@@ -1,0 +1,36 @@
+// The tile mapper: the shared back end of the warp effects. A warp writes the
+// corners of every 8x8 block of its destination into the tile grid; tilefx
+// then fills each block by interpolating between its corners, reading a
+// 256x256 CLUT source map with wrap-around. Also the sine tables the warps
+// read, built once by the first warp that starts.
+#pragma once
+
+#include <cstdint>
+
+struct Bitmap;
+
+// A block corner in the source map, 8 fraction bits (256 units per source
+// pixel). Only bits 8 to 15 address the map, so every 32-bit value is valid.
+struct GridPoint {
+    std::int32_t u;  // source column
+    std::int32_t v;  // source row
+};
+
+// Enough points for a 160x128 destination: 21 across by 17 down. Point (i, j)
+// of a destination W pixels wide is slot j * (W / 8 + 1) + i.
+constexpr std::int32_t TILE_GRID_POINTS = 357;
+extern GridPoint TileGrid[TILE_GRID_POINTS];
+
+// The angle unit is 1/1024 of a turn; entries 1024 to 1279 continue the sine,
+// so the cosine of angle a is entry a + 256.
+constexpr std::int32_t SINE_TABLE_SIZE = 1280;
+extern float sine_table[SINE_TABLE_SIZE];
+extern std::int32_t sine_table_int[SINE_TABLE_SIZE];  // sine x 256, truncated
+extern int sine_tables_ready;                         // 1 once both are built
+
+void build_sine_tables();
+
+// Maps the current TileGrid onto dst (depth 18 through the map's palette,
+// depth 8 as indices). Blocks right of 8 x (W / 8) and below 8 x (H / 8) are
+// left alone.
+void tilefx(Bitmap* map, Bitmap* dst);
