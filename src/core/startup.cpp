@@ -60,7 +60,9 @@ struct Recording {
     std::int64_t frame = 0;
     std::vector<std::uint32_t> screen;
     std::vector<std::uint32_t> scaled;
-    std::thread music_writer;
+    // Made on the heap and never destroyed: a fatal error may end the process
+    // while it still runs.
+    std::thread* music_writer = nullptr;
     std::chrono::steady_clock::time_point began;
     std::chrono::steady_clock::time_point last_progress;
     double total_s = 0;
@@ -198,7 +200,7 @@ int run_demo(int argc, char** argv, const Show& show) {
     if (!no_sound && show_from > 0) music_seek(static_cast<std::int64_t>(show_from) * OUTPUT_RATE / 1000000);
     if (recording.with_audio) {
         std::int64_t frames = frames_to_record(show_from, show_until, recording.fps);
-        recording.music_writer = std::thread(write_music, frames * OUTPUT_RATE / recording.fps);
+        recording.music_writer = new std::thread(write_music, frames * OUTPUT_RATE / recording.fps);
     }
     resume_music();
     run_timeline();
@@ -209,7 +211,7 @@ int run_demo(int argc, char** argv, const Show& show) {
     SDL_Quit();
     if (record) {
         std::fprintf(stderr, "\n");
-        if (recording.music_writer.joinable()) recording.music_writer.join();
+        if (recording.music_writer != nullptr) recording.music_writer->join();
         if (!recorder_finish()) {
             std::fprintf(stderr, "sixbit: ffmpeg could not finish %s\n", options.record_path.c_str());
         } else {

@@ -83,6 +83,20 @@ TEST(Startup, OnlyTheExactNoSoundSpellingsSwitchTheMusicOff) {
                  "File not found:sound/sound.raw");
 }
 
+TEST(Startup, NoMenuEndsWithStatusZeroAndUntilEndsEarly) {
+    std::string dir = small_data_dir();
+    TimelineEntry empty[] = {END};
+    TimelineEntry* list[] = {empty, nullptr};
+    Show show = {list, nullptr};
+    EXPECT_EXIT(
+        {
+            redirect_stdout_to_stderr();
+            std::exit(play(show, {"--headless", "-nosound", "--fixed-fps", "10", "--until", "2.5", "--no-menu",
+                                  "--data", dir.c_str()}));
+        },
+        ::testing::ExitedWithCode(0), regex_literal("25 Frames rendered in 2.500000 secs.\n10.000000 FPS\n"));
+}
+
 TEST(Startup, HelpVersionAndBadOptions) {
     TimelineEntry empty[] = {END};
     TimelineEntry* list[] = {empty, nullptr};
@@ -99,7 +113,16 @@ TEST(Startup, HelpVersionAndBadOptions) {
             std::exit(play(show, {"--version"}));
         },
         ::testing::ExitedWithCode(0), "sixbit [0-9]+\\.[0-9]+");
-    EXPECT_EXIT(std::exit(play(show, {"--fixed-fps", "zero"})), ::testing::ExitedWithCode(2), "--fixed-fps");
+    struct Bad {
+        std::initializer_list<const char*> args;
+        const char* complaint;
+    };
+    for (const Bad& bad : {Bad{{"--fixed-fps", "zero"}, "--fixed-fps"}, Bad{{"--scale", "0"}, "--scale"},
+                           Bad{{"--start", "190"}, "--start"}, Bad{{"--start", "5", "--until", "4"}, "--until"},
+                           Bad{{"--at", "1,x", "--shots", "/tmp"}, "--at"}, Bad{{"--at", "3"}, "--shots"},
+                           Bad{{"--data"}, "needs a value"}}) {
+        EXPECT_EXIT(std::exit(play(show, bad.args)), ::testing::ExitedWithCode(2), bad.complaint);
+    }
 }
 
 }  // namespace

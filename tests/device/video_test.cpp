@@ -64,4 +64,20 @@ TEST(Video, ShortBorderFileLeavesBlackAndMissingFileIsReported) {
     EXPECT_FALSE(load_border((dir + "/missing.chk").c_str()));
 }
 
+TEST(Video, ScalerDrawsExactBlocks) {
+    const std::uint32_t frame[6] = {1, 2, 3, 4, 5, 6};  // 3 x 2
+    for (int scale : {1, 2, 3, 5}) {
+        int pitch = (3 * scale + 2) * 4;  // two spare words per row stay untouched
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch / 4) * 2 * scale, 0xDEAD);
+        scale_frame(frame, 3, 2, reinterpret_cast<std::uint8_t*>(out.data()), pitch, scale);
+        for (int y = 0; y < 2 * scale; ++y) {
+            for (int x = 0; x < 3 * scale + 2; ++x) {
+                std::uint32_t want = x < 3 * scale ? frame[(y / scale) * 3 + x / scale] : 0xDEAD;
+                ASSERT_EQ(out[static_cast<std::size_t>(y) * (pitch / 4) + x], want)
+                    << "scale " << scale << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,65 @@
+// Recording the show to a video file through ffmpeg, checked with ffprobe.
+#include <cstdlib>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace {
+
+std::string quiet(const std::string& command) { return command + " 2>/dev/null"; }
+
+long long to_number(const std::string& text) { return std::atoll(text.c_str()); }
+
+TEST(Recorder, LosslessRecordingHoldsEveryFrameAndItsMusic) {
+    std::string dir = scratch_dir("record-mkv");
+    RunResult run = run_command(program_path() + " --record " + dir + "/show.mkv --scale 1 --until 3 --no-menu" +
+                                " --shots " + dir + " --at 0 --data " + data_dir());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("180 Frames rendered in 3.000000 secs."), std::string::npos) << run.output;
+
+    // 3 s at 60 frames per second, and 3 s of music at 44,100 Hz.
+    RunResult frames = run_command(quiet("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                         "stream=nb_read_frames -of csv=p=0 " + dir + "/show.mkv"));
+    EXPECT_EQ(to_number(frames.output), 180);
+    RunResult samples = run_command(quiet("ffmpeg -v error -i " + dir + "/show.mkv -map 0:a -f s16le - | wc -c"));
+    EXPECT_EQ(to_number(samples.output), 3 * 44100 * 2);
+
+    // The first frame is the screen of the first presented frame, pixel for pixel.
+    RunResult first = run_command(quiet("ffmpeg -v error -i " + dir + "/show.mkv -map 0:v -frames:v 1 -f rawvideo "
+                                        "-pix_fmt rgb24 - | md5sum"));
+    RunResult shot = run_command(quiet("ffmpeg -v error -i " + dir + "/sixbit-000.000s.png -f rawvideo "
+                                       "-pix_fmt rgb24 - | md5sum"));
+    EXPECT_EQ(first.output.substr(0, 32), shot.output.substr(0, 32));
+    EXPECT_NE(first.output.substr(0, 32), "d41d8cd98f00b204e9800998ecf8427e");  // not empty
+}
+
+TEST(Recorder, Mp4StreamsLastAsLongAsTheShow) {
+    std::string dir = scratch_dir("record-mp4");
+    RunResult run = run_command(program_path() + " --record " + dir + "/show.mp4 --fixed-fps 30 --until 3 " +
+                                "--no-menu --data " + data_dir());
+    ASSERT_EQ(run.status, 0) << run.output;
+    RunResult probe = run_command(quiet("ffprobe -v error -show_entries stream=codec_type,width,height,duration "
+                                        "-of csv=p=0 " + dir + "/show.mp4"));
+    // One line per stream: "video,960,720,3.000000" and "audio,3.0xxxxx".
+    double video_s = -1, audio_s = -1;
+    std::size_t at = 0;
+    while (at < probe.output.size()) {
+        std::size_t end = probe.output.find('\n', at);
+        std::string line = probe.output.substr(at, end - at);
+        if (line.rfind("video,960,720,", 0) == 0) video_s = std::atof(line.c_str() + 14);
+        if (line.rfind("audio,", 0) == 0) audio_s = std::atof(line.c_str() + 6);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    EXPECT_NEAR(video_s, 3.0, 1.0 / 30) << probe.output;
+    EXPECT_NEAR(audio_s, 3.0, 1.0 / 30) << probe.output;
+}
+
+TEST(Recorder, UnwritableFileIsReportedAndNothingHangs) {
+    RunResult run = run_command(program_path() + " --record /nonexistent-dir/show.mkv --until 1 --no-menu --data " +
+                                data_dir());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Recording failed: ffmpeg stopped taking frames"), std::string::npos) << run.output;
+}
+
+}  // namespace
