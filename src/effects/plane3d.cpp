@@ -91,29 +91,60 @@ int lfsr_rand() {
 
 void lfsr_reset() { generator_state = GENERATOR_START; }
 
+namespace {
+
+// Eight pixels at a time, summed in 16-bit lanes (the compiler's generic
+// vectors: SIMD where the target has it, plain code where it has not).
+typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef std::uint16_t Words8 __attribute__((vector_size(16)));
+
+Words8 widen(const std::uint8_t* p) {
+    Bytes8 bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    return __builtin_convertvector(bytes, Words8);
+}
+
+}  // namespace
+
 void rise_blur(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
     if (width <= 0 || height <= 0) return;
     const std::size_t w = static_cast<std::size_t>(width);
     std::memset(dst, 0, w);
+    // A row is worked in chunks. Each chunk of the row itself is copied out,
+    // with the pixel to its left, before the chunk is written, so src and dst
+    // may be the same buffer; the row below is not written until later.
+    constexpr int CHUNK = 256;
+    std::uint8_t here[CHUNK + 1];
     for (int k = 1; k <= height - 2; ++k) {
         const std::uint8_t* row = src + static_cast<std::size_t>(k) * w;
-        const std::uint8_t* below = row + w;
-        std::uint8_t* out = dst + static_cast<std::size_t>(k) * w;
-        // The pixel after the row below is the first of the next row; past
-        // the end of the picture it reads as 0.
-        unsigned after = k + 2 < height ? below[w] : 0u;
-        // `left` keeps the source pixel to the left, since in place it has
-        // already been overwritten.
-        unsigned left = row[0];
-        out[0] = static_cast<std::uint8_t>((left + (width > 1 ? below[1] : after)) >> 2);
-        for (int j = 1; j < width - 1; ++j) {
-            unsigned here = row[j];
-            out[j] = static_cast<std::uint8_t>((left + below[j] + here + below[j + 1]) >> 2);
-            left = here;
-        }
-        if (width > 1) {
-            unsigned here = row[width - 1];
-            out[width - 1] = static_cast<std::uint8_t>((left + below[width - 1] + here + after) >> 2);
+        const std::uint8_t* next_row = row + w;
+        std::uint8_t* dst_row = dst + static_cast<std::size_t>(k) * w;
+        // The pixel after the row below is the first of the row after it;
+        // past the end of the picture it reads as 0.
+        unsigned after = k + 2 < height ? next_row[w] : 0u;
+        std::uint8_t left = 0;
+        for (int j0 = 0; j0 < width; j0 += CHUNK) {
+            int n = width - j0 < CHUNK ? width - j0 : CHUNK;
+            bool last_chunk = j0 + n == width;
+            here[0] = left;
+            std::memcpy(here + 1, row + j0, static_cast<std::size_t>(n));
+            left = here[n];
+            const std::uint8_t* below = next_row + j0;
+            std::uint8_t* out = dst_row + j0;
+            // here[j] is the pixel left of column j0 + j, below[j] the one under it.
+            int j = 0;
+            for (int vector_end = last_chunk ? n - 1 : n; j + 8 <= vector_end; j += 8) {
+                Words8 sum = widen(here + j) + widen(below + j) + widen(here + j + 1) + widen(below + j + 1);
+                Bytes8 result = __builtin_convertvector(sum >> 2, Bytes8);
+                std::memcpy(out + j, &result, sizeof result);
+            }
+            for (; j < n; ++j) {
+                unsigned below_right = last_chunk && j == n - 1 ? after : below[j + 1];
+                out[j] = static_cast<std::uint8_t>((here[j] + below[j] + here[j + 1] + below_right) >> 2);
+            }
+            // The first pixel of a row leaves out its left neighbour and the
+            // pixel below it: two of the four terms.
+            if (j0 == 0) out[0] = static_cast<std::uint8_t>((here[1] + (width > 1 ? below[1] : after)) >> 2);
         }
     }
     std::memset(dst + static_cast<std::size_t>(height - 1) * w, 0, w);
@@ -125,9 +156,8 @@ CameraPose camera_pose(const CameraWaypoint& to, float t) {
         float start = static_cast<float>(from_angle);
         return trunc_to_int(start + t * (to_angle - start));
     };
-    return {from.x + t * (to.x - from.x),           from.y + t * (to.y - from.y),
-            from.z + t * (to.z - from.z),           angle(from.rot_x, to.rot_x),
-            angle(from.rot_y, to.rot_y),            angle(from.rot_z, to.rot_z)};
+    return {from.x + t * (to.x - from.x), from.y + t * (to.y - from.y), from.z + t * (to.z - from.z),
+            angle(from.rot_x, to.rot_x),  angle(from.rot_y, to.rot_y),  angle(from.rot_z, to.rot_z)};
 }
 
 EffectState plane3d_init(void* params, Bitmap* src1, Bitmap*, std::int32_t) {
