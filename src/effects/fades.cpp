@@ -109,6 +109,38 @@ void xfade_truecolor(const Bitmap* src1, const Bitmap* src2, Bitmap* dst, float 
     for (std::size_t i = 0; i < n; ++i) out[i] = blend_channels(a[i], b[i], out[i], table);
 }
 
+// One channel of fadem: a + trunc(w (b - a) / 256) from the weight's row of
+// the fade table. The difference is taken mod 256, so any byte pair stays
+// inside that row (channels of 0..63 give columns 65..191).
+inline std::uint32_t fade_channel(const std::int8_t* row, std::uint32_t a, std::uint32_t b, int shift) {
+    std::uint32_t ca = (a >> shift) & 0xffu;
+    std::uint32_t cb = (b >> shift) & 0xffu;
+    return ((ca + static_cast<std::uint32_t>(row[(128u + cb - ca) & 0xffu])) & 0xffu) << shift;
+}
+
+// fadem's pixel loop; `over(i)` is src1's colour word at pixel i. Each
+// destination pixel is read (for its X byte) and src2 is read before the
+// pixel is written, so dst may be src2.
+template <class Over>
+void fadem_blend(FadeMask mask, const Bitmap* src2, Bitmap* dst, Over over) {
+    const std::int8_t* table = fade_table;
+    const std::uint32_t* under = pixels32(src2);
+    std::uint32_t* out = pixels32(dst);
+    std::size_t i = 0;
+    for (int y = 0; y < dst->height; ++y) {
+        std::uint32_t weight, step;
+        mask.row(weight, step);
+        for (int x = 0; x < dst->width; ++x, ++i) {
+            const std::int8_t* row = table + (weight & 0xff00u);
+            std::uint32_t a = over(i), b = under[i];
+            out[i] = (out[i] & X_BYTE) | fade_channel(row, a, b, 8) | fade_channel(row, a, b, 16) |
+                     fade_channel(row, a, b, 24);
+            weight += step;
+        }
+        mask.next_row();
+    }
+}
+
 }  // namespace
 
 void fade_table_build() {
@@ -124,8 +156,7 @@ void fade_table_build() {
 
 EffectState xfade_init(void*, Bitmap*, Bitmap*, std::int32_t duration) { return duration; }
 
-void xfade_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
-                  std::int32_t duration) {
+void xfade_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed, std::int32_t duration) {
     if (src1 == nullptr || src2 == nullptr || dst == nullptr || !same_size(src1, src2) || !same_size(src1, dst)) {
         fatal_error("xfade all pic must have the same size");
     }
@@ -186,29 +217,13 @@ void fadem_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, st
 
     const MaskParams& params = *reinterpret_cast<const MaskParams*>(state);
     FadeMask mask = fade_mask(params, entry_fraction(elapsed, duration), dst->width);
-    bool truecolor_over = src1->depth == DEPTH_TRUECOLOR;
-    const std::uint32_t* over32 = pixels32(src1);
-    const std::uint8_t* over8 = pixels8(src1);
-    const std::uint32_t* palette = src1->palette;
-    const std::uint32_t* under = pixels32(src2);
-    std::uint32_t* out = pixels32(dst);
-
-    std::size_t i = 0;
-    for (int y = 0; y < dst->height; ++y) {
-        std::uint32_t weight, step;
-        mask.row(weight, step);
-        for (int x = 0; x < dst->width; ++x, ++i) {
-            // The row of the fade table for this weight; the difference is
-            // taken mod 256 so any byte pair stays inside that row.
-            const std::int8_t* row = fade_table + (((weight >> 8) & 0xffu) << 8);
-            auto table = [row](std::uint32_t d) -> std::uint32_t {
-                return static_cast<std::uint32_t>(row[(128u + d) & 0xffu]);
-            };
-            std::uint32_t a = truecolor_over ? over32[i] : palette[over8[i]];
-            out[i] = blend_channels(a, under[i], out[i], table);
-            weight += step;
-        }
-        mask.next_row();
+    if (src1->depth == DEPTH_TRUECOLOR) {
+        const std::uint32_t* over = pixels32(src1);
+        fadem_blend(mask, src2, dst, [over](std::size_t i) { return over[i]; });
+    } else {
+        const std::uint8_t* over = pixels8(src1);
+        const std::uint32_t* palette = src1->palette;
+        fadem_blend(mask, src2, dst, [over, palette](std::size_t i) { return palette[over[i]]; });
     }
 }
 
