@@ -260,7 +260,6 @@ void polygon_draw(const MeshPolygon* polygon, const CameraVertex* camera_vertice
         auto du = static_cast<std::uint32_t>((static_cast<std::int64_t>(ub) - ua) / len);
         auto dv = static_cast<std::uint32_t>((static_cast<std::int64_t>(vb) - va) / len);
         std::uint8_t* out = viewport->pixels + static_cast<std::ptrdiff_t>(y) * viewport->stride + xl;
-        draw_span(out, polygon->texture, len, static_cast<std::uint32_t>(ua), static_cast<std::uint32_t>(va), du,
-                  dv);
+        draw_span(out, polygon->texture, len, static_cast<std::uint32_t>(ua), static_cast<std::uint32_t>(va), du, dv);
     }
 }
