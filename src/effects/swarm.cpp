@@ -1,0 +1,120 @@
+// The particle swarm: attractor path, ball motion and the glows.
+// Module-wide: the array of 4096 balls.
+#include "effects/swarm.h"
+
+#include <cmath>
+
+#include "core/fatal.h"
+#include "effects/pixel.h"
+#include "pictures/bitmap.h"
+
+Ball balls[MAX_BALLS];
+
+namespace {
+
+// A glow addition (X, R, G, B); the X byte gets the same as blue.
+constexpr std::uint32_t glow(std::uint32_t x, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return x | (r << 8) | (g << 16) | (b << 24);
+}
+
+// Where the attractor path is centred, in double-width columns and rows.
+constexpr float PATH_CENTRE_X = 160.0f;
+constexpr float PATH_CENTRE_Y = 64.0f;
+// 2 x 3.14 per million microseconds: the show's own turn per second.
+constexpr double TURN_PER_MICROSECOND = 6.28e-06;
+// The pull where a ball sits exactly on the attractor (it is multiplied by a
+// zero distance, so it pulls nothing).
+constexpr float PULL_AT_ZERO = 100000.0f;
+
+const SwarmParams& swarm_params(EffectState state) {
+    const SwarmParams& params = *reinterpret_cast<const SwarmParams*>(state);
+    if (params.count > MAX_BALLS) fatal_error("swarm - count must not exceed 4096");
+    return params;
+}
+
+// trunc(v) taken as an unsigned 16-bit value, as the drawing test wants it;
+// false for a position beyond the int range (or NaN), which stays unseen.
+bool ball_cell(float v, int& cell) {
+    if (!(v >= -2147483648.0f && v < 2147483648.0f)) return false;
+    cell = static_cast<int>(v) & 0xffff;
+    return true;
+}
+
+void draw_glow(std::uint32_t* top_left, int stride, const std::uint32_t* additions) {
+    for (int row = 0; row < 3; ++row) {
+        std::uint32_t* p = top_left + row * stride;
+        const std::uint32_t* add = additions + row * 3;
+        p[0] = pixel_add_clamped(p[0], add[0]);
+        p[1] = pixel_add_clamped(p[1], add[1]);
+        p[2] = pixel_add_clamped(p[2], add[2]);
+    }
+}
+
+}  // namespace
+
+const std::uint32_t GLOW_TABLE[4][9] = {
+    {glow(0, 8, 8, 0), glow(4, 16, 16, 4), glow(0, 8, 8, 0),
+     glow(0, 16, 16, 0), glow(24, 32, 32, 24), glow(0, 16, 16, 0),
+     glow(0, 8, 8, 0), glow(4, 16, 16, 4), glow(0, 8, 8, 0)},
+    {glow(8, 0, 8, 8), glow(16, 0, 16, 16), glow(8, 0, 8, 8),
+     glow(16, 0, 16, 16), glow(32, 24, 32, 32), glow(16, 0, 16, 16),
+     glow(8, 0, 8, 8), glow(16, 4, 16, 16), glow(8, 0, 8, 8)},
+    {glow(8, 8, 0, 8), glow(16, 16, 0, 16), glow(8, 8, 0, 8),
+     glow(16, 16, 0, 16), glow(32, 32, 24, 32), glow(16, 16, 0, 16),
+     glow(8, 8, 0, 8), glow(16, 16, 4, 16), glow(8, 8, 0, 8)},
+    {glow(0, 8, 0, 0), glow(0, 16, 0, 0), glow(0, 8, 0, 0),
+     glow(0, 16, 0, 0), glow(24, 32, 24, 24), glow(0, 16, 0, 0),
+     glow(0, 8, 0, 0), glow(4, 16, 4, 4), glow(0, 8, 0, 0)},
+};
+
+EffectState swarm_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
+    const SwarmParams& p = swarm_params(reinterpret_cast<EffectState>(params));
+    int group = p.count / 2;
+    // Two groups start at two points; within a group the velocities fan out
+    // over a 32x32 grid from -1 to almost 1, and runs of four share a colour.
+    for (int i = 0; i < group; ++i) {
+        float vx = static_cast<float>(i & 31) / 16.0f - 1.0f;
+        float vy = static_cast<float>((i >> 5) & 31) / 16.0f - 1.0f;
+        int colour = (i >> 2) & 3;
+        balls[i] = {100.0f, 20.0f, vx, vy, colour};
+        balls[group + i] = {210.0f, 60.0f, vx, vy, colour};
+    }
+    return reinterpret_cast<EffectState>(params);
+}
+
+void swarm_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t) {
+    const SwarmParams& p = swarm_params(state);
+    float time = static_cast<float>(elapsed);
+    float attractor_x =
+        p.radius_x * static_cast<float>(std::sin(p.rate_x * static_cast<double>(time) * TURN_PER_MICROSECOND)) +
+        PATH_CENTRE_X;
+    float attractor_y =
+        p.radius_y * static_cast<float>(std::cos(p.rate_y * static_cast<double>(time) * TURN_PER_MICROSECOND)) +
+        PATH_CENTRE_Y;
+
+    bool drawing = dst != nullptr && dst->depth == DEPTH_TRUECOLOR;
+    int column_limit = drawing ? 2 * (dst->width - 3) : 0;
+    int row_limit = drawing ? dst->height - 2 : 0;
+
+    for (int i = 0; i < p.count; ++i) {
+        Ball& b = balls[i];
+        float dx = attractor_x - b.x;
+        float dy = attractor_y - b.y;
+        float q = p.inertia * (dx * dx + dy * dy);
+        float pull = q == 0.0f ? PULL_AT_ZERO : 1.0f / q;
+        b.vx = p.damping * (b.vx + pull * dx);
+        b.vy = p.damping * (b.vy + pull * dy);
+        b.x = b.x + b.vx;
+        b.y = b.y + b.vy;
+
+        if (!drawing) continue;
+        int cx, cy;
+        if (!ball_cell(b.x, cx) || !ball_cell(b.y, cy)) continue;
+        // Unsigned cells: a ball left of or above the picture is not drawn.
+        if (cx >= column_limit || cy >= row_limit) continue;
+        std::uint32_t* top_left = pixels32(dst) + cy * dst->width + (cx >> 1);
+        draw_glow(top_left, dst->width, GLOW_TABLE[b.colour]);
+    }
+}
+
+void swarm_done(EffectState) {}
