@@ -18,21 +18,46 @@ constexpr std::int32_t COMBINE_HEIGHT = 128;
 // What every init here returns: there is no state, only "initialised".
 constexpr EffectState STATELESS = 1;
 
-// Pixels are handled in blocks held in a local buffer: every block is read
-// completely before it is written, which keeps in-place merging correct and
-// lets the compiler turn the inner loop into vector code without having to
-// prove that dst and the sources do not overlap.
+// The per-pixel loops in the forms a render can meet: dst separate from both
+// sources, or dst the same picture as one or both of them (the script merges
+// in place, dst = src1). Separate pictures never share pixel buffers, so in
+// each form the __restrict pointers really are distinct, which lets the
+// compiler turn the loop into vector code without run-time overlap checks.
 template <class Formula>
-void combine_words(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t count,
-                   Formula formula) {
-    constexpr std::int32_t BLOCK = 16;
-    std::int32_t i = 0;
-    for (; i + BLOCK <= count; i += BLOCK) {
-        std::uint32_t out[BLOCK];
-        for (std::int32_t k = 0; k < BLOCK; ++k) out[k] = formula(a[i + k], b[i + k]);
-        std::memcpy(d + i, out, sizeof out);
+void combine_separate(const std::uint32_t* __restrict a, const std::uint32_t* __restrict b,
+                      std::uint32_t* __restrict d, std::int32_t count, Formula formula) {
+    for (std::int32_t i = 0; i < count; ++i) d[i] = formula(a[i], b[i]);
+}
+template <class Formula>
+void combine_into_first(std::uint32_t* __restrict a, const std::uint32_t* __restrict b, std::int32_t count,
+                        Formula formula) {
+    for (std::int32_t i = 0; i < count; ++i) a[i] = formula(a[i], b[i]);
+}
+template <class Formula>
+void combine_into_second(const std::uint32_t* __restrict a, std::uint32_t* __restrict b, std::int32_t count,
+                         Formula formula) {
+    for (std::int32_t i = 0; i < count; ++i) b[i] = formula(a[i], b[i]);
+}
+template <class Formula>
+void combine_with_itself(std::uint32_t* p, std::int32_t count, Formula formula) {
+    for (std::int32_t i = 0; i < count; ++i) p[i] = formula(p[i], p[i]);
+}
+
+// dst[i] = formula(src1[i], src2[i]) for the first `count` pixels.
+template <class Formula>
+void combine_words(const Bitmap* src1, const Bitmap* src2, Bitmap* dst, std::int32_t count, Formula formula) {
+    std::uint32_t* a = pixels32(src1);
+    std::uint32_t* b = pixels32(src2);
+    std::uint32_t* d = pixels32(dst);
+    if (d == a && d == b) {
+        combine_with_itself(d, count, formula);
+    } else if (d == a) {
+        combine_into_first(d, b, count, formula);
+    } else if (d == b) {
+        combine_into_second(a, d, count, formula);
+    } else {
+        combine_separate(a, b, d, count, formula);
     }
-    for (; i < count; ++i) d[i] = formula(a[i], b[i]);
 }
 
 // Size and depth checks of the operators that walk one whole 160x128 picture.
@@ -53,7 +78,7 @@ template <class Formula>
 void combine_screen(const Bitmap* src1, const Bitmap* src2, Bitmap* dst, const char* size_message,
                     const char* depth_message, Formula formula) {
     check_screen_pictures(src1, src2, dst, size_message, depth_message);
-    combine_words(pixels32(src1), pixels32(src2), pixels32(dst), COMBINE_WIDTH * COMBINE_HEIGHT, formula);
+    combine_words(src1, src2, dst, COMBINE_WIDTH * COMBINE_HEIGHT, formula);
 }
 
 constexpr const char* ADD_SIZE_MESSAGE = "Add combine, wrong bitmapsize!";
@@ -110,7 +135,7 @@ void Combine25p_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std
     }
     if (src1->width <= 0 || src1->height <= 0) return;
     // 3a + b stays below 256 per byte, so no component carries into the next.
-    combine_words(pixels32(src1), pixels32(src2), pixels32(dst), src1->width * src1->height,
+    combine_words(src1, src2, dst, src1->width * src1->height,
                   [](std::uint32_t a, std::uint32_t b) { return ((3 * a + b) >> 2) & COMPONENT_MASK; });
 }
 void Combine25p_done(EffectState) {}

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -87,20 +88,31 @@ std::uint32_t reference(EffectRender effect, std::uint32_t a, std::uint32_t b) {
     return result;
 }
 
-TEST(CombineTest, RandomPicturesMatchThePerComponentFormulas) {
+// Every operator in every arrangement a script can give it: dst separate,
+// dst = src1 (as the show runs them), dst = src2, and all three the same.
+TEST(CombineTest, RandomPicturesMatchThePerComponentFormulasInEveryArrangement) {
     std::mt19937 random(7);
-    TestPicture src1(W, H, DEPTH_TRUECOLOR), src2(W, H, DEPTH_TRUECOLOR), dst(W, H, DEPTH_TRUECOLOR);
+    std::vector<std::uint32_t> first(W * H), second(W * H);
     for (int i = 0; i < W * H; ++i) {
-        pixels32(src1)[i] = rgb18(random() % 64, random() % 64, random() % 64);
-        pixels32(src2)[i] = rgb18(random() % 64, random() % 64, random() % 64);
+        first[i] = rgb18(random() % 64, random() % 64, random() % 64);
+        second[i] = rgb18(random() % 64, random() % 64, random() % 64);
     }
+    enum Arrangement { SEPARATE, INTO_SRC1, INTO_SRC2, ALL_SAME };
     for (const Operator& op : OPERATORS) {
-        render(op.render, src1, src2, dst);
-        int wrong = 0;
-        for (int i = 0; i < W * H; ++i) {
-            wrong += pixels32(dst)[i] != reference(op.render, pixels32(src1)[i], pixels32(src2)[i]);
+        for (Arrangement arrangement : {SEPARATE, INTO_SRC1, INTO_SRC2, ALL_SAME}) {
+            TestPicture src1(W, H, DEPTH_TRUECOLOR), src2(W, H, DEPTH_TRUECOLOR), dst(W, H, DEPTH_TRUECOLOR);
+            std::copy(first.begin(), first.end(), pixels32(src1));
+            std::copy(second.begin(), second.end(), pixels32(src2));
+            Bitmap* b = arrangement == ALL_SAME ? src1.bitmap : src2.bitmap;
+            Bitmap* d = arrangement == SEPARATE ? dst.bitmap : arrangement == INTO_SRC2 ? src2.bitmap : src1.bitmap;
+            render(op.render, src1, b, d);
+            int wrong = 0;
+            for (int i = 0; i < W * H; ++i) {
+                std::uint32_t expected = reference(op.render, first[i], arrangement == ALL_SAME ? first[i] : second[i]);
+                wrong += pixels32(d)[i] != expected;
+            }
+            EXPECT_EQ(wrong, 0) << op.name << " arrangement " << arrangement;
         }
-        EXPECT_EQ(wrong, 0) << op.name;
     }
 }
 
