@@ -8,6 +8,25 @@
 #include "core/fatal.h"
 #include "effects/pixel.h"
 
+namespace {
+
+// One row of the block. Pixels go in groups: first the table reads of the
+// group into a local buffer, then the clamped add onto the destination,
+// which touches nothing else and so becomes vector code.
+void mix_row(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, std::int32_t width,
+             const std::uint32_t* weighted1, const std::uint32_t* weighted2) {
+    constexpr std::int32_t GROUP = 16;
+    std::int32_t x = 0;
+    for (; x + GROUP <= width; x += GROUP) {
+        std::uint32_t mix[GROUP];
+        for (std::int32_t k = 0; k < GROUP; ++k) mix[k] = weighted1[s1[x + k]] + weighted2[s2[x + k]];
+        for (std::int32_t k = 0; k < GROUP; ++k) d[x + k] = pixel_add_clamped(d[x + k], mix[k]);
+    }
+    for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], weighted1[s1[x]] + weighted2[s2[x]]);
+}
+
+}  // namespace
+
 EffectState CopyXfade_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
     return reinterpret_cast<EffectState>(params);
 }
@@ -52,9 +71,7 @@ void CopyXfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst
     const std::uint8_t* s2 = pixels8(src2) + source_start;
     std::uint32_t* d = pixels32(dst) + static_cast<std::ptrdiff_t>(block.dy) * dest_width + block.dx;
     for (std::int32_t y = 0; y < block.h; ++y) {
-        for (std::int32_t x = 0; x < block.w; ++x) {
-            d[x] = pixel_add_clamped(d[x], weighted1[s1[x]] + weighted2[s2[x]]);
-        }
+        mix_row(s1, s2, d, block.w, weighted1, weighted2);
         s1 += source_width;
         s2 += source_width;
         d += dest_width;
