@@ -46,6 +46,27 @@ void walk_block(const Source* source, std::int32_t source_width, Dest* dest, std
     }
 }
 
+// Clamped addition of palette colours onto the block: per row, the table
+// reads of a group of pixels go into a local buffer first, and the clamped
+// add onto the destination then touches nothing else and becomes vector code.
+void add_colours(const Bitmap* source, Bitmap* dest, const CopyBlock& block, const std::uint32_t* table) {
+    if (block.w <= 0 || block.h <= 0) return;
+    constexpr std::int32_t GROUP = 16;
+    const std::uint8_t* s = pixels8(source) + static_cast<std::ptrdiff_t>(block.sy) * source->width + block.sx;
+    std::uint32_t* d = pixels32(dest) + static_cast<std::ptrdiff_t>(block.dy) * dest->width + block.dx;
+    for (std::int32_t y = 0; y < block.h; ++y) {
+        std::int32_t x = 0;
+        for (; x + GROUP <= block.w; x += GROUP) {
+            std::uint32_t colour[GROUP];
+            for (std::int32_t k = 0; k < GROUP; ++k) colour[k] = table[s[x + k]];
+            for (std::int32_t k = 0; k < GROUP; ++k) d[x + k] = pixel_add_clamped(d[x + k], colour[k]);
+        }
+        for (; x < block.w; ++x) d[x] = pixel_add_clamped(d[x], table[s[x]]);
+        s += source->width;
+        d += dest->width;
+    }
+}
+
 const CopyParams& params_of(EffectState state) { return *reinterpret_cast<const CopyParams*>(state); }
 const WeightedCopyParams& weighted_params_of(EffectState state) {
     return *reinterpret_cast<const WeightedCopyParams*>(state);
@@ -157,9 +178,7 @@ void Copyadd_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::
         walk_block(pixels32(src1), src1->width, pixels32(dst), dst->width, block,
                    [](std::uint32_t& d, std::uint32_t s) { d = pixel_add_clamped(d, s); });
     } else if (src1->depth == DEPTH_CLUT && dst->depth == DEPTH_TRUECOLOR) {
-        const std::uint32_t* palette = src1->palette;
-        walk_block(pixels8(src1), src1->width, pixels32(dst), dst->width, block,
-                   [palette](std::uint32_t& d, std::uint8_t s) { d = pixel_add_clamped(d, palette[s]); });
+        add_colours(src1, dst, block, src1->palette);
     } else if (src1->depth == DEPTH_CLUT && dst->depth == DEPTH_CLUT) {
         // Indices cannot be added: between CLUT pictures this is a plain copy.
         walk_block(pixels8(src1), src1->width, pixels8(dst), dst->width, block,
@@ -197,7 +216,6 @@ void Copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
         scale_palette(src1->palette, weight, scaled);
         table = scaled;
     }
-    walk_block(pixels8(src1), src1->width, pixels32(dst), dst->width, block,
-               [table](std::uint32_t& d, std::uint8_t s) { d = pixel_add_clamped(d, table[s]); });
+    add_colours(src1, dst, block, table);
 }
 void Copytrans_done(EffectState) {}

@@ -161,6 +161,34 @@ TEST(CopyTest, EachDepthCombinationCopiesOrAdds) {
     }
 }
 
+TEST(CopyTest, PaletteAddsCoverExactlyTheBlockOfAnyWidth) {
+    // Widths below, at and between the groups of 16 the add loops work in.
+    for (std::int32_t width : {1, 15, 16, 37}) {
+        for (EffectRender render : {Copyadd_render, Copytrans_render}) {
+            TestPicture src(W, H, DEPTH_CLUT), dst(W, H, DEPTH_TRUECOLOR);
+            for (std::uint32_t i = 0; i < 256; ++i) src->palette[i] = rgb18(i % 62, (i / 4) % 62, 61);
+            for (int y = 0; y < H; ++y) {
+                for (int x = 0; x < W; ++x) src.index(x, y) = static_cast<std::uint8_t>(x * 13 + y * 7);
+            }
+            const std::uint32_t under = rgb18(1, 1, 1);
+            dst.fill(under);
+            // Source rows 2..9 from column 3 onto the destination from (5, 4).
+            CopyParams copy = {3, 2, 2 + width, 9, 5, 4, 159, 127, 0, 0, 0, 0};
+            WeightedCopyParams weighted = {3, 2, 2 + width, 9, 5, 4, 159, 127, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+            render(render == Copyadd_render ? state_of(&copy) : state_of(&weighted), src, nullptr, dst, 0, 1000);
+            int wrong = 0;
+            for (int y = 0; y < H; ++y) {
+                for (int x = 0; x < W; ++x) {
+                    bool inside = x >= 5 && x < 5 + width && y >= 4 && y < 12;
+                    std::uint32_t expected = inside ? src->palette[src.index(x - 2, y - 2)] + under : under;
+                    wrong += dst.word(x, y) != expected;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << width << (render == Copyadd_render ? " Copyadd" : " Copytrans");
+        }
+    }
+}
+
 TEST(CopyTest, CopyaddScrollsThroughATallPicture) {
     // The end scroller's record at half way: screen row 0 shows source row 1338.
     TestPicture src(W, 1729, DEPTH_CLUT), dst(W, H, DEPTH_TRUECOLOR);

@@ -64,6 +64,31 @@ TEST(CrossfadeTest, MixesBothPalettesOntoTheDestination) {
     }
 }
 
+TEST(CrossfadeTest, MixesExactlyTheBlockOfAnyWidth) {
+    // Widths below, at and between the groups of 16 the mixing loop works in.
+    for (std::int32_t width : {1, 15, 16, 37}) {
+        TestPicture first(W, H, DEPTH_CLUT), second(W, H, DEPTH_CLUT), screen(W, H, DEPTH_TRUECOLOR);
+        for (std::uint32_t i = 0; i < 256; ++i) second->palette[i] = rgb18(i % 62, (i / 4) % 62, 61);
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) second.index(x, y) = static_cast<std::uint8_t>(x * 13 + y * 7);
+        }
+        const std::uint32_t under = rgb18(1, 1, 1);
+        screen.fill(under);
+        // Weight 0: src2 alone, rows 2..9 from column 3 onto the screen from (5, 4).
+        WeightedCopyParams params = {3, 2, 2 + width, 9, 5, 4, 159, 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        CopyXfade_render(state_of(&params), first, second, screen, 0, 1000);
+        int wrong = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                bool inside = x >= 5 && x < 5 + width && y >= 4 && y < 12;
+                std::uint32_t expected = inside ? second->palette[second.index(x - 2, y - 2)] + under : under;
+                wrong += screen.word(x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << width;
+    }
+}
+
 TEST(CrossfadeTest, FlashingWeightIsZeroAtTheStartAndOneAfterOneSecond) {
     const float t = copy_time(0, 20000000);
     EXPECT_EQ(copy_weight(X3, t, 0), 0.0f);
