@@ -23,23 +23,13 @@ void check_filter_pictures(const Bitmap* src1, const Bitmap* dst, const char* si
     if (src1->depth != DEPTH_TRUECOLOR || dst->depth != DEPTH_TRUECOLOR) fatal_error(depth_message);
 }
 
-// One output row of the box blur: out[x] = (a[x-1] + b[x-1] + a[x] + b[x]) / 4
-// with column -1 black. Pixels go in blocks through a local buffer, read
-// before written, so the compiler can vectorise the block even in place.
+// One output row of the box blur: d[x] = (a[x-1] + b[x-1] + a[x] + b[x]) / 4
+// with column -1 black. The pair sum of the previous column is carried in
+// `left`, so every source pixel is read once and in place nothing is read
+// after it has been overwritten.
 void blur_row(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t width) {
-    constexpr std::int32_t BLOCK = 16;
-    std::uint32_t left = 0;  // a + b of the column before the block
-    std::int32_t x = 0;
-    for (; x + BLOCK <= width; x += BLOCK) {
-        std::uint32_t pair[BLOCK];
-        std::uint32_t out[BLOCK];
-        for (std::int32_t k = 0; k < BLOCK; ++k) pair[k] = a[x + k] + b[x + k];
-        out[0] = ((left + pair[0]) >> 2) & COMPONENT_MASK;
-        for (std::int32_t k = 1; k < BLOCK; ++k) out[k] = ((pair[k - 1] + pair[k]) >> 2) & COMPONENT_MASK;
-        left = pair[BLOCK - 1];
-        std::memcpy(d + x, out, sizeof out);
-    }
-    for (; x < width; ++x) {
+    std::uint32_t left = 0;
+    for (std::int32_t x = 0; x < width; ++x) {
         std::uint32_t pair = a[x] + b[x];
         d[x] = ((left + pair) >> 2) & COMPONENT_MASK;
         left = pair;

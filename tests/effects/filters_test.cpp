@@ -48,7 +48,7 @@ TEST(FiltersTest, SimpleblurOfOneColour) {
 }
 
 TEST(FiltersTest, SimpleblurAveragesTwoByTwoPerComponentAndInPlaceEqualsSeparate) {
-    // 37 columns: two full blocks of the row loop and a tail.
+    // The screen width and an odd one.
     for (int width : {W, 37}) {
         TestPicture src(width, 9, DEPTH_TRUECOLOR), dst(width, 9, DEPTH_TRUECOLOR);
         fill_random(src, 11);
