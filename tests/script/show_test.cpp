@@ -49,7 +49,9 @@ TEST(ShowScript, ShapeOfTheTracks) {
             EXPECT_EQ(e.init_time, 0);
             EXPECT_EQ(e.state, 0);
             EXPECT_LT(e.start, e.end) << "track " << t << " entry " << i;
-            if (i > 0) EXPECT_GE(e.start, list[t][i - 1].end) << "track " << t << " entry " << i;
+            if (i > 0) {
+                EXPECT_GE(e.start, list[t][i - 1].end) << "track " << t << " entry " << i;
+            }
         }
     }
     const TimelineEntry* background = list[0];
