@@ -466,8 +466,9 @@ std::vector<double> sample_pattern(const Pattern& pattern, int size) {
     std::vector<double> v(static_cast<std::size_t>(size) * size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            v[static_cast<std::size_t>(y) * size + x] = pattern.value(static_cast<double>(x) / size,
-                                                                     static_cast<double>(y) / size);
+            // Pixel centres: a line of the pattern's lattice at the tile edge
+            // then falls between the last and the first pixel, as inside.
+            v[static_cast<std::size_t>(y) * size + x] = pattern.value((x + 0.5) / size, (y + 0.5) / size);
     if (pattern.wraps) {
         for (double& e : v) e = fract(e);
         return v;

@@ -124,6 +124,14 @@ Canvas colour_page(const Page& page, const Look& look) {
     return canvas;
 }
 
+// Black outside the columns and rows a scroller shows, so nothing (not even
+// a glow) is added onto the screen where the window never should.
+void keep_inside(Canvas& canvas, int x0, int y0, int x1, int y1) {
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x)
+            if (x < x0 || x > x1 || y < y0 || y > y1) canvas.at(x, y) = rgb(0, 0, 0);
+}
+
 // Six little squares, lit by the bits of `value` (the show's six bits).
 void draw_bits(Layer& lit, Layer& unlit, int centre_x, int y, int value, int cell) {
     int step = cell + cell / 2 + 1;
@@ -293,7 +301,9 @@ IndexedPicture end_scroller(bool second_look) {
     Look look = second_look
                     ? Look{hex_colour(0xffffa0), hex_colour(0xff5020), hex_colour(0xc01040), 0.9, 2, false, 0.0}
                     : Look{hex_colour(0xe0ffff), hex_colour(0x3080ff), hex_colour(0x2020c0), 0.9, 2, false, 0.0};
-    return quantize(colour_page(page, look));
+    Canvas canvas = colour_page(page, look);
+    keep_inside(canvas, 0, 0, width - 1, height - 129);
+    return quantize(canvas);
 }
 
 IndexedPicture strip_picture() {
@@ -366,7 +376,9 @@ IndexedPicture words_scroller(int look) {
         {hex_colour(0xffffff), hex_colour(0xff3030), hex_colour(0xff2020), 0.6, 2, true, 0.0},
         {hex_colour(0xffffff), hex_colour(0xffe0e0), hex_colour(0xff2020), 1.5, 3, false, 0.0},
     };
-    return quantize(colour_page(page, looks[look]));
+    Canvas canvas = colour_page(page, looks[look]);
+    keep_inside(canvas, 0, 128, shown - 1, height - 1);
+    return quantize(canvas);
 }
 
 IndexedPicture rules_scroller(bool second_look) {
@@ -382,7 +394,9 @@ IndexedPicture rules_scroller(bool second_look) {
     Look look = second_look
                     ? Look{hex_colour(0xfff0ff), hex_colour(0xff30a0), hex_colour(0xa000ff), 1.2, 3, true, 0.0}
                     : Look{hex_colour(0xffffd0), hex_colour(0xffa000), hex_colour(0xff2000), 0.9, 2, false, 0.0};
-    return quantize(colour_page(page, look));
+    Canvas canvas = colour_page(page, look);
+    keep_inside(canvas, 0, 128, shown - 1, height - 1);
+    return quantize(canvas);
 }
 
 IndexedPicture know_scroller(bool second_look) {
@@ -404,7 +418,9 @@ IndexedPicture know_scroller(bool second_look) {
     Look look = second_look
                     ? Look{hex_colour(0xffffff), hex_colour(0xffe040), hex_colour(0xff8000), 1.3, 3, false, 0.0}
                     : Look{hex_colour(0xd0fff0), hex_colour(0x20d0a0), hex_colour(0x006040), 0.8, 2, false, 0.0};
-    return quantize(colour_page(page, look));
+    Canvas canvas = colour_page(page, look);
+    keep_inside(canvas, 0, 128, width - 1, height - 129);
+    return quantize(canvas);
 }
 
 IndexedPicture diagonal_scroller(bool second_look) {
