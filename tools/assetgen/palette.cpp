@@ -104,8 +104,9 @@ Palette background_palette(Random& random, bool cyclic) {
     if (kind == 1 || cyclic) {
         Colour a = rgb(random.range(0.4, 0.6), random.range(0.4, 0.6), random.range(0.4, 0.6));
         Colour b = rgb(random.range(0.35, 0.55), random.range(0.35, 0.55), random.range(0.35, 0.55));
-        Colour c = cyclic ? rgb(random.between(1, 2), random.between(1, 2), random.between(1, 2))
-                          : rgb(random.range(0.5, 1.5), random.range(0.5, 1.5), random.range(0.5, 1.5));
+        // One turn of each component over the palette at most, so a tiled and
+        // zoomed-out background stays calm.
+        Colour c = cyclic ? rgb(1, 1, 1) : rgb(random.range(0.4, 1.0), random.range(0.4, 1.0), random.range(0.4, 1.0));
         Colour d = rgb(random.uniform(), random.uniform(), random.uniform());
         return cosine_palette(a, b, c, d);
     }
@@ -126,10 +127,11 @@ Palette map_palette(Random& random) {
     std::vector<Colour> stops = {rgb(0, 0, 0)};
     double hue = random.uniform();
     double step = random.range(0.05, 0.2) * (random.chance(0.5) ? 1 : -1);
-    stops.push_back(hsv(hue, 0.9, 0.25));
-    stops.push_back(hsv(hue + step, 0.85, 0.6));
-    stops.push_back(hsv(hue + 2 * step, 0.6, 0.9));
-    stops.push_back(hsv(hue + 3 * step, 0.15, 1.0));
+    // The maps are added onto a lit screen: their brightest is well short of white.
+    stops.push_back(hsv(hue, 0.9, 0.16));
+    stops.push_back(hsv(hue + step, 0.85, 0.34));
+    stops.push_back(hsv(hue + 2 * step, 0.7, 0.5));
+    stops.push_back(hsv(hue + 3 * step, 0.35, 0.62));
     return gradient_palette(stops, false);
 }
 

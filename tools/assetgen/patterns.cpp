@@ -83,7 +83,7 @@ Pattern rings(Random& r, int, int detail) {
     int count = r.between(2, 4);
     struct Centre { double x, y, freq, phase; };
     std::vector<Centre> c;
-    for (int i = 0; i < count; ++i) c.push_back({r.uniform(), r.uniform(), r.range(5, 13) * detail, r.range(0, TAU)});
+    for (int i = 0; i < count; ++i) c.push_back({r.uniform(), r.uniform(), r.range(3, 8) * detail, r.range(0, TAU)});
     return {[=](double x, double y) {
                 double s = 0;
                 for (const Centre& v : c) s += std::cos(TAU * v.freq * torus_distance(x - v.x, y - v.y) + v.phase);
@@ -117,7 +117,7 @@ Pattern marble(Random& r, int, int detail) {
 
 Pattern wood(Random& r, int, int detail) {
     double cx = r.uniform(), cy = r.uniform();
-    double freq = r.range(6, 12) * detail;
+    double freq = r.range(3, 7) * detail;
     int period = r.between(3, 5) * detail;
     std::uint32_t seed = static_cast<std::uint32_t>(r.next());
     return {[=](double x, double y) {
@@ -129,7 +129,7 @@ Pattern wood(Random& r, int, int detail) {
 }
 
 Pattern cells(Random& r, int, int detail) {
-    int grid = r.between(4, 7) * detail;
+    int grid = r.between(3, 5) * detail;
     std::uint32_t seed = static_cast<std::uint32_t>(r.next());
     return {[=](double x, double y) {
                 VoronoiResult v = voronoi(x, y, grid, 0.9, seed);
@@ -141,7 +141,7 @@ Pattern cells(Random& r, int, int detail) {
 }
 
 Pattern crackle(Random& r, int, int detail) {
-    int grid = r.between(5, 9) * detail;
+    int grid = r.between(3, 6) * detail;
     std::uint32_t seed = static_cast<std::uint32_t>(r.next());
     return {[=](double x, double y) {
                 VoronoiResult v = voronoi(x, y, grid, 1.0, seed);
@@ -152,7 +152,7 @@ Pattern crackle(Random& r, int, int detail) {
 }
 
 Pattern truchet(Random& r, int size, int detail) {
-    int grid = r.between(3, 6) * detail;
+    int grid = r.between(2, 4) * detail;
     std::uint32_t seed = static_cast<std::uint32_t>(r.next());
     double width = r.range(0.12, 0.2);
     double aa = grid / static_cast<double>(size);
@@ -173,7 +173,7 @@ Pattern truchet(Random& r, int size, int detail) {
 }
 
 Pattern checker(Random& r, int size, int detail) {
-    int grid = 2 * r.between(2, 4) * detail;  // even, so the parity repeats at the tile edge
+    int grid = 2 * r.between(1, 2) * detail;  // even, so the parity repeats at the tile edge
     int a = r.between(1, 3), b = r.between(1, 3);
     double amp = r.range(0.2, 0.8), pa = r.range(0, TAU), pb = r.range(0, TAU);
     double aa = grid / static_cast<double>(size) * 1.5;
@@ -191,7 +191,7 @@ Pattern checker(Random& r, int size, int detail) {
 }
 
 Pattern weave(Random& r, int, int detail) {
-    int grid = 2 * r.between(2, 4) * detail;
+    int grid = 2 * r.between(1, 2) * detail;
     int strands = r.between(2, 3);
     return {[=](double x, double y) {
                 double gx = x * grid, gy = y * grid;
@@ -208,7 +208,7 @@ Pattern weave(Random& r, int, int detail) {
 }
 
 Pattern scales(Random& r, int size, int detail) {
-    int cols = r.between(4, 6) * detail, rows = 2 * r.between(3, 4) * detail;
+    int cols = r.between(3, 4) * detail, rows = 2 * r.between(2, 3) * detail;
     double radius = r.range(0.68, 0.8);
     double aa = cols / static_cast<double>(size);
     return {[=](double x, double y) {
@@ -231,8 +231,8 @@ Pattern scales(Random& r, int size, int detail) {
 }
 
 Pattern diamonds(Random& r, int, int detail) {
-    int a = r.between(1, 4) * detail, b = r.between(1, 4) * detail;
-    int c = r.between(1, 3) * detail, d = r.between(1, 3) * detail;
+    int a = r.between(1, 3) * detail, b = r.between(1, 3) * detail;
+    int c = r.between(1, 2) * detail, d = r.between(1, 2) * detail;
     double power = r.range(0.4, 1.6);
     return {[=](double x, double y) {
                 double v1 = std::fabs(std::sin(PI * (a * x + b * y)) * std::sin(PI * (a * x - b * y)));
@@ -243,7 +243,7 @@ Pattern diamonds(Random& r, int, int detail) {
 }
 
 Pattern dots(Random& r, int size, int detail) {
-    int grid = r.between(5, 9) * detail;
+    int grid = r.between(3, 5) * detail;
     int m = r.between(1, 2), n = nonzero_frequency(r, 2);
     double phase = r.range(0, TAU);
     double aa = grid / static_cast<double>(size);
@@ -261,7 +261,7 @@ Pattern dots(Random& r, int size, int detail) {
 }
 
 Pattern stripes(Random& r, int, int detail) {
-    int k1 = r.between(1, 3) * detail, k2 = nonzero_frequency(r, 3) * detail;
+    int k1 = r.between(1, 2) * detail, k2 = nonzero_frequency(r, 2) * detail;
     int a = r.between(0, 2) * detail, b = nonzero_frequency(r, 2) * detail;
     double amp = r.range(0.1, 0.4), phase = r.range(0, TAU);
     return {[=](double x, double y) {
@@ -271,11 +271,11 @@ Pattern stripes(Random& r, int, int detail) {
 }
 
 Pattern blobs(Random& r, int, int detail) {
-    int count = r.between(5, 9) * detail * detail;
+    int count = r.between(4, 7) * detail * detail;
     struct Ball { double x, y, r2; };
     std::vector<Ball> balls;
     for (int i = 0; i < count; ++i) {
-        double radius = r.range(0.05, 0.12) / detail;
+        double radius = r.range(0.07, 0.15) / detail;
         balls.push_back({r.uniform(), r.uniform(), radius * radius});
     }
     return {[=](double x, double y) {
@@ -290,7 +290,7 @@ Pattern blobs(Random& r, int, int detail) {
 }
 
 Pattern maze(Random& r, int size, int detail) {
-    const int grid = 6 * detail;
+    const int grid = 4 * detail;
     // Randomised depth-first spanning tree on the torus.
     std::vector<int> links(grid * grid, 0);  // bit 0 right, bit 1 down, bit 2 left, bit 3 up
     std::vector<int> seen(grid * grid, 0), stack = {0};
@@ -357,7 +357,7 @@ Pattern rosette(Random& r, int, int detail) {
 }
 
 Pattern bricks(Random& r, int size, int detail) {
-    int rows = 2 * r.between(3, 5) * detail, per_row = r.between(2, 4) * detail;
+    int rows = 2 * r.between(2, 3) * detail, per_row = r.between(2, 3) * detail;
     double mortar = r.range(0.008, 0.016) / detail;
     double aa = 1.0 / size;
     int period = 8 * detail;
@@ -378,7 +378,7 @@ Pattern bricks(Random& r, int size, int detail) {
 }
 
 Pattern chevrons(Random& r, int, int detail) {
-    int rows = r.between(2, 4) * detail, zig = r.between(2, 4) * detail;
+    int rows = r.between(1, 3) * detail, zig = r.between(2, 3) * detail;
     int amp = r.between(1, 2);
     return {[=](double x, double y) {
                 double tri = std::fabs(fract(zig * x) - 0.5) * 2.0;
@@ -388,7 +388,7 @@ Pattern chevrons(Random& r, int, int detail) {
 }
 
 Pattern hexagons(Random& r, int size, int detail) {
-    int cols = r.between(4, 7) * detail;
+    int cols = r.between(3, 5) * detail;
     int rows = 2 * static_cast<int>(std::lround(cols * 1.1547 / 2.0));  // even, near-regular hexagons
     std::uint32_t seed = static_cast<std::uint32_t>(r.next());
     double aa = cols / static_cast<double>(size);

@@ -42,7 +42,7 @@ IndexedPicture background_picture(int index, int size) {
     Pattern pattern = make_pattern(family, random, size, detail);
     std::vector<double> values = sample_pattern(pattern, size);
     bool cyclic = pattern.wraps || (smooth_family(family) && random.chance(0.5));
-    int cycles = pattern.wraps ? 1 : (cyclic ? random.between(2, 3) : 1);
+    int cycles = pattern.wraps ? 1 : (cyclic ? 2 : 1);
     IndexedPicture out = make_indexed(size, size);
     set_palette(out, background_palette(random, cyclic));
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -58,7 +58,7 @@ IndexedPicture map_picture(int index, int size) {
     std::vector<double> values = sample_pattern(pattern, size);
     const bool contour = smooth_family(family) && random.chance(0.6);
     const int lines = random.between(3, 6);
-    double gamma = random.range(1.3, 2.0);
+    double gamma = random.range(1.5, 2.2);
     // The maps are added onto the screen: keep most of each one dark.
     for (double& v : values) {
         if (pattern.wraps) v = 1.0 - std::fabs(2.0 * v - 1.0);
