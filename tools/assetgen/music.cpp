@@ -301,7 +301,7 @@ struct Section {
 
 // Steps of 1/8 s: 25 s is step 200 and so on.
 const Section SECTIONS[] = {
-    {0, PAD | ARP, 0, 0, 0, 700},                                                             // intro, countdown
+    {0, PAD | ARP | FILL, 0, 0, 0, 700},                                                      // intro, countdown
     {200, KICK | SNARE | HAT8 | OPEN_HAT | BASS | STAB | PAD | FILL, 0, 0, 0, 800},           // credits
     {360, KICK | SNARE | HAT16 | OPEN_HAT | BASS | PAD | LEAD | FILL, 0, 1, 0, 1100},         // end scroller
     {568, PAD | ARP | LEAD, 1, 2, 0, 900},                                                    // swarm
@@ -382,9 +382,9 @@ std::vector<std::int8_t> make_music() {
                 if (hit) snare(drums, at, 0.55, noise);
             }
             if (last_beats) snare(drums, at, 0.2 + 0.05 * (8 - (end - step)), noise);  // the fill into the next scene
-            if (parts & HAT16) hat(drums, at, (in_bar % 2 == 0 ? 0.28 : 0.16) * swing, false, noise);
-            else if ((parts & HAT8) && in_bar % 2 == 0) hat(drums, at, 0.25 * swing, false, noise);
-            if ((parts & OPEN_HAT) && in_bar % 4 == 2) hat(drums, at, 0.2, true, noise);
+            if (parts & HAT16) hat(drums, at, (in_bar % 2 == 0 ? 0.45 : 0.26) * swing, false, noise);
+            else if ((parts & HAT8) && in_bar % 2 == 0) hat(drums, at, 0.4 * swing, false, noise);
+            if ((parts & OPEN_HAT) && in_bar % 4 == 2) hat(drums, at, 0.3, true, noise);
 
             if (parts & BASS16) {
                 int midi = chord.root + ((in_bar % 4 == 2) ? 12 : 0);
@@ -442,8 +442,8 @@ std::vector<std::int8_t> make_music() {
     double peak = 0;
     const double fade_start = 184.0 * RATE, fade_end = 195.0 * RATE;
     for (std::size_t i = 0; i < total; ++i) {
-        double v = 0.9 * drums[i] + 0.8 * bass_bus[i] + 0.45 * pads[i] + 0.35 * stabs[i] + 0.3 * arp[i] +
-                   0.4 * leads[i] + 0.4 * bells[i];
+        double v = 0.9 * drums[i] + 0.8 * bass_bus[i] + 0.38 * pads[i] + 0.35 * stabs[i] + 0.3 * arp[i] +
+                   0.55 * leads[i] + 0.4 * bells[i];
         double pos = static_cast<double>(i);
         if (pos >= fade_end) v = 0;
         else if (pos > fade_start) v *= 0.5 + 0.5 * std::cos(PI * (pos - fade_start) / (fade_end - fade_start));
