@@ -263,7 +263,7 @@ IndexedPicture end_scroller(bool second_look) {
     const int body_size = 12;
     add_paragraph(lines, body,
                   body_size,
-                  "Everything you have seen was drawn by the processor alone, one pixel after another, into a "
+                  "Everything you see is drawn by the processor alone, one pixel after another, into a "
                   "picture of 160 by 128.",
                   text_width_max, 24);
     add_paragraph(lines, body, body_size,
@@ -295,7 +295,7 @@ IndexedPicture end_scroller(bool second_look) {
     add_paragraph(lines, body, body_size,
                   "to everyone who still counts cycles and sets pixels by hand", text_width_max, 0);
     lines.push_back({FONT_BOLD, 30, "sixbit", 36});
-    lines.push_back({FONT_CONDENSED_BOLD, 12, "the end", 0});
+    lines.push_back({FONT_CONDENSED_BOLD, 12, "on with the show", 0});
     // The last 128 rows stay black, so the text scrolls out of the window.
     Page page = lay_out(width, height, lines, width / 2, 40, height - 128 - 40, false);
     Look look = second_look
