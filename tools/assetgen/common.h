@@ -29,6 +29,10 @@ inline Colour hex_colour(std::uint32_t v) {
     return rgb(((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0);
 }
 
+// Plain length of a 2D vector (std::hypot guards against overflow, which
+// nothing here needs, at several times the cost).
+inline double distance2d(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 inline double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline double smoothstep(double e0, double e1, double x) {
     double t = clamp01((x - e0) / (e1 - e0));

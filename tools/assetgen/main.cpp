@@ -7,6 +7,7 @@
 // system randomness, so the same build always writes the same bytes.
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,16 +53,33 @@ int main(int argc, char** argv) {
     }
     if (!make_dir(root) || !make_dir(root + "/gfx") || !make_dir(root + "/sound")) return 1;
 
-    // The music shares nothing with the pictures, so it is made on a second
-    // thread meanwhile; each output still depends on nothing but its recipe.
+    // Two threads share the work: a helper makes the music and then takes
+    // pictures without text from a common queue; this thread sets the text
+    // pictures (FreeType stays on one thread), the border, and then helps with
+    // the queue. Every file depends only on its own recipe, never on which
+    // thread made it or when.
+    std::vector<PictureId> queue, lettered;
+    for (PictureId id = 0; id < FILE_PICTURES; ++id) (picture_uses_fonts(id) ? lettered : queue).push_back(id);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto make = [&](PictureId id) {
+        if (!write_or_complain(root + "/" + picture_file(id), encode_pcx(make_picture(id)))) ok = false;
+    };
+    auto drain = [&] {
+        for (std::size_t k = next++; k < queue.size() && ok; k = next++) make(queue[k]);
+    };
     std::vector<std::int8_t> music;
-    std::thread composer([&music] { music = make_music(); });
-    bool ok = true;
-    for (PictureId id = 0; id < FILE_PICTURES && ok; ++id)
-        ok = write_or_complain(root + "/" + picture_file(id), encode_pcx(make_picture(id)));
-    ok = ok && write_or_complain(root + "/gfx/border.chk", make_border());
-    composer.join();
-    ok = ok && write_or_complain(root + "/sound/sound.raw", std::vector<std::uint8_t>(music.begin(), music.end()));
+    std::thread helper([&] {
+        music = make_music();
+        drain();
+    });
+    for (PictureId id : lettered)
+        if (ok) make(id);
+    if (ok && !write_or_complain(root + "/gfx/border.chk", make_border())) ok = false;
+    drain();
+    helper.join();
+    if (ok && !write_or_complain(root + "/sound/sound.raw", std::vector<std::uint8_t>(music.begin(), music.end())))
+        ok = false;
     if (!ok) return 1;
     close_fonts();
     return 0;

@@ -19,10 +19,16 @@ constexpr int STEPS_PER_BAR = 16;
 std::int64_t step_sample(double step) { return static_cast<std::int64_t>(std::floor(step * STEP_SECONDS * RATE)); }
 double note_hz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
 
-using Bus = std::vector<float>;
+// Where an instrument plays into: a shared track of samples and the
+// instrument group's level in the mix.
+struct Bus {
+    std::vector<float>* samples;
+    double level;
+};
 
 void put(Bus& bus, std::int64_t at, double v) {
-    if (at >= 0 && at < static_cast<std::int64_t>(bus.size())) bus[static_cast<std::size_t>(at)] += static_cast<float>(v);
+    if (at >= 0 && at < static_cast<std::int64_t>(bus.samples->size()))
+        (*bus.samples)[static_cast<std::size_t>(at)] += static_cast<float>(v * bus.level);
 }
 
 // Band-limited steps for the saw and pulse oscillators.
@@ -62,9 +68,9 @@ struct Pulse {
 
 // State-variable low-pass; cutoffs are kept below a sixth of the rate, where it stays stable.
 struct LowPass {
-    double low = 0, band = 0;
+    double low = 0, band = 0, cutoff_now = -1, f = 0;
     double next(double x, double cutoff, double damping) {
-        double f = 2.0 * std::sin(PI * std::min(cutoff, RATE / 6.0) / RATE);
+        if (cutoff != cutoff_now) cutoff_now = cutoff, f = 2.0 * std::sin(PI * std::min(cutoff, RATE / 6.0) / RATE);
         low += f * band;
         double high = x - low - damping * band;
         band += f * high;
@@ -73,13 +79,17 @@ struct LowPass {
 };
 
 struct OnePole {
-    double y = 0;
+    double y = 0, cutoff_now = -1, a = 0;
     double next(double x, double cutoff) {
-        double a = 1.0 - std::exp(-TAU * cutoff / RATE);
+        if (cutoff != cutoff_now) cutoff_now = cutoff, a = 1.0 - std::exp(-TAU * cutoff / RATE);
         y += a * (x - y);
         return y;
     }
 };
+
+// Filter sweeps move at a control rate of one step per 16 samples.
+constexpr int CONTROL = 16;
+double control_time(std::int64_t i) { return static_cast<double>(i - i % CONTROL) / RATE; }
 
 // A small deterministic noise source for the drums.
 struct Noise {
@@ -150,7 +160,8 @@ void riser(Bus& bus, std::int64_t at, std::int64_t length, Noise& noise) {
     LowPass lp;
     for (std::int64_t i = 0; i < length; ++i) {
         double t = static_cast<double>(i) / length;
-        double v = lp.next(noise.next(), 300.0 + 1500.0 * t * t, 0.5);
+        double u = static_cast<double>(i - i % CONTROL) / length;
+        double v = lp.next(noise.next(), 300.0 + 1500.0 * u * u, 0.5);
         put(bus, at + i, v * t * t * 0.7);
     }
 }
@@ -167,7 +178,7 @@ void bass(Bus& bus, std::int64_t at, std::int64_t length, double midi, double ve
         if (i >= length) amp *= 1.0 - static_cast<double>(i - length) / release;
         sub_phase += hz * 0.5 / RATE;
         double raw = saw.next(hz) * 0.6 + std::sin(TAU * sub_phase) * 0.7;
-        double v = lp.next(raw, 180.0 + 900.0 * velocity * std::exp(-t * 14.0), 0.55);
+        double v = lp.next(raw, 180.0 + 900.0 * velocity * std::exp(-control_time(i) * 14.0), 0.55);
         put(bus, at + i, v * amp * velocity);
     }
 }
@@ -178,17 +189,16 @@ void pad(Bus& bus, std::int64_t at, std::int64_t length, const std::vector<int>&
     const std::int64_t attack = static_cast<std::int64_t>(0.35 * RATE), release = static_cast<std::int64_t>(0.5 * RATE);
     std::vector<Saw> saws(notes.size() * 2);
     for (std::size_t k = 0; k < saws.size(); ++k) saws[k].phase = fract(0.37 * static_cast<double>(k));
+    std::vector<double> hz(notes.size());
+    for (std::size_t k = 0; k < notes.size(); ++k) hz[k] = note_hz(notes[k]);
     LowPass lp;
     for (std::int64_t i = 0; i < length + release; ++i) {
-        double t = i / RATE;
         double amp = std::min(1.0, static_cast<double>(i) / attack);
         if (i >= length) amp *= 1.0 - static_cast<double>(i - length) / release;
         double s = 0;
-        for (std::size_t k = 0; k < notes.size(); ++k) {
-            double hz = note_hz(notes[k]);
-            s += saws[2 * k].next(hz * 1.0035) + saws[2 * k + 1].next(hz * 0.9965);
-        }
-        double c = cutoff * (1.0 + 0.25 * std::sin(TAU * 0.25 * t));
+        for (std::size_t k = 0; k < notes.size(); ++k)
+            s += saws[2 * k].next(hz[k] * 1.0035) + saws[2 * k + 1].next(hz[k] * 0.9965);
+        double c = cutoff * (1.0 + 0.25 * std::sin(TAU * 0.25 * control_time(i)));
         put(bus, at + i, lp.next(s / static_cast<double>(notes.size()), c, 0.8) * amp * velocity);
     }
 }
@@ -196,12 +206,14 @@ void pad(Bus& bus, std::int64_t at, std::int64_t length, const std::vector<int>&
 void stab(Bus& bus, std::int64_t at, const std::vector<int>& notes, double velocity) {
     const int length = static_cast<int>(0.22 * RATE);
     std::vector<Saw> saws(notes.size());
+    std::vector<double> hz(notes.size());
+    for (std::size_t k = 0; k < notes.size(); ++k) hz[k] = note_hz(notes[k] + 12);
     LowPass lp;
     for (int i = 0; i < length; ++i) {
         double t = i / RATE;
         double s = 0;
-        for (std::size_t k = 0; k < notes.size(); ++k) s += saws[k].next(note_hz(notes[k] + 12));
-        double v = lp.next(s / static_cast<double>(notes.size()), 400.0 + 1400.0 * std::exp(-t * 20.0), 0.6);
+        for (std::size_t k = 0; k < notes.size(); ++k) s += saws[k].next(hz[k]);
+        double v = lp.next(s / static_cast<double>(notes.size()), 400.0 + 1400.0 * std::exp(-control_time(i) * 20.0), 0.6);
         put(bus, at + i, v * std::exp(-t * 12.0) * std::min(1.0, i / 15.0) * velocity);
     }
 }
@@ -213,7 +225,7 @@ void pluck(Bus& bus, std::int64_t at, double midi, double velocity) {
     const double hz = note_hz(midi);
     for (int i = 0; i < length; ++i) {
         double t = i / RATE;
-        double v = lp.next(pulse.next(hz, 0.25), 900.0 + 2200.0 * std::exp(-t * 25.0));
+        double v = lp.next(pulse.next(hz, 0.25), 900.0 + 2200.0 * std::exp(-control_time(i) * 25.0));
         put(bus, at + i, v * std::exp(-t * 13.0) * std::min(1.0, i / 10.0) * velocity);
     }
 }
@@ -329,8 +341,10 @@ const std::vector<Note>* melody(int index) {
 
 std::vector<std::int8_t> make_music() {
     const std::size_t total = MUSIC_BYTES;
-    Bus drums(total, 0), bass_bus(total, 0), pads(total, 0), stabs(total, 0), arp(total, 0), leads(total, 0),
-        bells(total, 0);
+    // Everything but the lead shares one track; the lead has its own for the echo.
+    std::vector<float> dry(total, 0.0f), wet(total, 0.0f);
+    Bus drums{&dry, 0.9}, bass_bus{&dry, 0.8}, pads{&dry, 0.38}, stabs{&dry, 0.35}, arp{&dry, 0.3},
+        bells{&dry, 0.4}, leads{&wet, 0.55};
     Noise noise(0x51B17u);
     Random humanise(0x1234ull);
 
@@ -434,25 +448,22 @@ std::vector<std::int8_t> make_music() {
     bell(bells, step_sample(156), 76, 0.4);
 
     // The echo on the lead: three sixteenths, fed back.
-    const std::int64_t delay = step_sample(3);
-    for (std::size_t i = static_cast<std::size_t>(delay); i < total; ++i)
-        leads[i] += static_cast<float>(0.35 * leads[i - static_cast<std::size_t>(delay)]);
+    const std::size_t delay = static_cast<std::size_t>(step_sample(3));
+    for (std::size_t i = delay; i < total; ++i) wet[i] += 0.35f * wet[i - delay];
 
-    std::vector<double> mix(total);
     double peak = 0;
     const double fade_start = 184.0 * RATE, fade_end = 195.0 * RATE;
     for (std::size_t i = 0; i < total; ++i) {
-        double v = 0.9 * drums[i] + 0.8 * bass_bus[i] + 0.38 * pads[i] + 0.35 * stabs[i] + 0.3 * arp[i] +
-                   0.55 * leads[i] + 0.4 * bells[i];
+        double v = static_cast<double>(dry[i]) + wet[i];
         double pos = static_cast<double>(i);
         if (pos >= fade_end) v = 0;
         else if (pos > fade_start) v *= 0.5 + 0.5 * std::cos(PI * (pos - fade_start) / (fade_end - fade_start));
-        mix[i] = v;
+        dry[i] = static_cast<float>(v);
         peak = std::max(peak, std::fabs(v));
     }
     // Scale so the loudest moment reaches 112 of 127: headroom, and no clipping.
     const double gain = peak > 0 ? 112.0 / peak : 0.0;
     std::vector<std::int8_t> out(total);
-    for (std::size_t i = 0; i < total; ++i) out[i] = static_cast<std::int8_t>(std::lround(mix[i] * gain));
+    for (std::size_t i = 0; i < total; ++i) out[i] = static_cast<std::int8_t>(std::lround(dry[i] * gain));
     return out;
 }

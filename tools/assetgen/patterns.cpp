@@ -44,7 +44,7 @@ VoronoiResult voronoi(double x, double y, int grid, double jitter, std::uint32_t
             int wx = wrap(cx, grid), wy = wrap(cy, grid);
             double px = cx + 0.5 + jitter * (hash_unit(wx, wy, seed) - 0.5);
             double py = cy + 0.5 + jitter * (hash_unit(wx, wy, seed ^ 0x9e37u) - 0.5);
-            double d = std::hypot(gx - px, gy - py);
+            double d = distance2d(gx - px, gy - py);
             if (d < res.f1) {
                 res.f2 = res.f1;
                 res.f1 = d;
@@ -161,8 +161,8 @@ Pattern truchet(Random& r, int size, int detail) {
                 int i = wrap(static_cast<int>(std::floor(gx)), grid), j = wrap(static_cast<int>(std::floor(gy)), grid);
                 double lx = gx - std::floor(gx), ly = gy - std::floor(gy);
                 if (hash3(i, j, seed) & 1) lx = 1 - lx;
-                double d1 = std::fabs(std::hypot(lx, ly) - 0.5);
-                double d2 = std::fabs(std::hypot(1 - lx, 1 - ly) - 0.5);
+                double d1 = std::fabs(distance2d(lx, ly) - 0.5);
+                double d2 = std::fabs(distance2d(1 - lx, 1 - ly) - 0.5);
                 double d = std::min(d1, d2);
                 double tube = std::sqrt(std::max(0.0, 1.0 - (d / width) * (d / width)));
                 double cover = smoothstep(width + aa, width - aa, d);
@@ -218,7 +218,7 @@ Pattern scales(Random& r, int size, int detail) {
                     double off = (row & 1) ? 0.5 : 0.0;
                     double cy = row * 0.5;
                     double cx = std::round(gx - off) + off;
-                    double d = std::hypot(gx - cx, gy - cy) / radius;
+                    double d = distance2d(gx - cx, gy - cy) / radius;
                     if (d < 1.0) {
                         double rim = smoothstep(0.55, 1.0, d);
                         double edge = smoothstep(1.0, 1.0 - aa, d);
@@ -252,7 +252,7 @@ Pattern dots(Random& r, int size, int detail) {
                 double lx = gx - std::floor(gx) - 0.5, ly = gy - std::floor(gy) - 0.5;
                 double cx = (std::floor(gx) + 0.5) / grid, cy = (std::floor(gy) + 0.5) / grid;
                 double radius = 0.12 + 0.3 * (0.5 + 0.5 * std::sin(TAU * (m * cx + n * cy) + phase));
-                double d = std::hypot(lx, ly);
+                double d = distance2d(lx, ly);
                 double cover = smoothstep(radius + aa, radius - aa, d);
                 double dome = std::sqrt(std::max(0.0, 1 - (d / radius) * (d / radius)));
                 return 0.08 + cover * (0.3 + 0.62 * dome);
@@ -322,7 +322,7 @@ Pattern maze(Random& r, int size, int detail) {
                 int i = wrap(static_cast<int>(std::floor(gx)), grid), j = wrap(static_cast<int>(std::floor(gy)), grid);
                 double lx = gx - std::floor(gx) - 0.5, ly = gy - std::floor(gy) - 0.5;
                 int l = links[j * grid + i];
-                double d = std::hypot(lx, ly);
+                double d = distance2d(lx, ly);
                 if ((l & 1) && lx > 0) d = std::min(d, std::fabs(ly));
                 if ((l & 4) && lx < 0) d = std::min(d, std::fabs(ly));
                 if ((l & 2) && ly > 0) d = std::min(d, std::fabs(lx));
@@ -344,7 +344,7 @@ Pattern rosette(Random& r, int, int detail) {
                 // A flower at the tile centre, faded out before the edges; the
                 // ground around it is a periodic wave, so the tile still wraps.
                 double dx = x - 0.5, dy = y - 0.5;
-                double radius = std::hypot(dx, dy);
+                double radius = distance2d(dx, dy);
                 double angle = std::atan2(dy, dx);
                 double flower = 0.5 + 0.5 * std::cos(petals * angle + twist * radius * TAU);
                 flower = 0.5 + (flower - 0.5) * smoothstep(0.0, 0.12, radius);  // no pinch at the centre
@@ -403,7 +403,7 @@ Pattern hexagons(Random& r, int size, int detail) {
                     int ic = static_cast<int>(std::floor(x * cols - off));
                     for (int i = ic - 1; i <= ic + 1; ++i) {
                         double cx = (i + 0.5 + off) / cols;
-                        double d = std::hypot((x - cx) * cols, (y - cy) * rows * 0.866);
+                        double d = distance2d((x - cx) * cols, (y - cy) * rows * 0.866);
                         if (d < f1) {
                             f2 = f1;
                             f1 = d;

@@ -61,3 +61,8 @@ IndexedPicture make_picture(int id) {
         default: return closing_picture();                        // 168, dead3
     }
 }
+
+bool picture_uses_fonts(int id) {
+    return (id >= 110 && id <= 131) || (id >= 133 && id <= 139) || id == 142 || id == 143 || id == 151 ||
+           id == 152 || id == 157 || id == 158 || id == 168;
+}

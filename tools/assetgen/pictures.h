@@ -4,6 +4,8 @@
 #include "common.h"
 
 IndexedPicture make_picture(int id);
+// Whether the recipe sets text (FreeType is used from one thread only).
+bool picture_uses_fonts(int id);
 
 // Families of recipes, in pictures_procedural.cpp and pictures_text.cpp.
 IndexedPicture background_picture(int index, int size);  // seamless pattern, rich palette

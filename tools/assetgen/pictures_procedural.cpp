@@ -87,7 +87,7 @@ IndexedPicture balls_picture(int index) {
         double x = random.uniform(), y = random.uniform();
         bool free = true;
         for (const Ball& b : balls)
-            if (std::hypot(wrapped_delta(x - b.x), wrapped_delta(y - b.y)) < (r + b.r) * 0.85) free = false;
+            if (distance2d(wrapped_delta(x - b.x), wrapped_delta(y - b.y)) < (r + b.r) * 0.85) free = false;
         if (free) balls.push_back({x, y, r, hex_colour(BALL_COLOURS[index][random.below(3)])});
     }
     std::sort(balls.begin(), balls.end(), [](const Ball& a, const Ball& b) { return a.r < b.r; });
@@ -102,7 +102,7 @@ IndexedPicture balls_picture(int index) {
             Colour c = scale(ground, 0.6 + 0.9 * n);
             // Soft shadows first, then the balls, smallest first so big ones lie on top.
             for (const Ball& b : balls) {
-                double d = std::hypot(wrapped_delta(x - b.x - 0.02), wrapped_delta(y - b.y - 0.03));
+                double d = distance2d(wrapped_delta(x - b.x - 0.02), wrapped_delta(y - b.y - 0.03));
                 c = scale(c, 1.0 - 0.6 * smoothstep(b.r * 1.15, b.r * 0.5, d));
             }
             for (const Ball& b : balls) {
@@ -185,7 +185,7 @@ IndexedPicture flare_picture() {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             double dx = x - cx, dy = y - cy;
-            double r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+            double r = distance2d(dx, dy), a = std::atan2(dy, dx);
             double core = std::exp(-r / 9.0) + 0.45 * std::exp(-r / 38.0);
             double rays = std::pow(std::fabs(std::cos(3 * a)), 60.0) * std::exp(-r / 70.0) * 0.8 +
                           std::pow(std::fabs(std::cos(8 * a + 0.3)), 30.0) * std::exp(-r / 35.0) * 0.4;
@@ -195,7 +195,7 @@ IndexedPicture flare_picture() {
             c = add(c, scale(rgb(0.7, 0.5, 1.0), halo));
             for (const Ghost& g : ghosts) {
                 double gx = cx + axis_x * 2 * g.t, gy = cy + axis_y * 2 * g.t;
-                double d = std::hypot(x - gx, y - gy);
+                double d = distance2d(x - gx, y - gy);
                 double disc = smoothstep(g.r + 1, g.r - 1, d) * (0.18 + 0.25 * (d / g.r));
                 c = add(c, scale(g.colour, disc));
             }
@@ -212,7 +212,7 @@ IndexedPicture snow_picture() {
         for (int x = 0; x < w; ++x) {
             double t = y / (h - 1.0);
             Colour sky = mix(hex_colour(0x050a24), hex_colour(0x3a2a6a), t);
-            double moon = std::hypot(x - 122.0, y - 26.0);
+            double moon = distance2d(x - 122.0, y - 26.0);
             sky = mix(sky, hex_colour(0xf0f0ff), smoothstep(11.5, 10.0, moon));
             sky = add(sky, scale(hex_colour(0x6070c0), 0.35 * std::exp(-moon / 18.0)));
             canvas.at(x, y) = sky;
@@ -240,7 +240,7 @@ IndexedPicture snow_picture() {
         for (int y = static_cast<int>(fy - 3); y <= fy + 3; ++y)
             for (int x = static_cast<int>(fx - 3); x <= fx + 3; ++x) {
                 if (x < 0 || y < 0 || x >= w || y >= h) continue;
-                double a = smoothstep(r + 0.8, r - 0.4, std::hypot(x + 0.5 - fx, y + 0.5 - fy));
+                double a = smoothstep(r + 0.8, r - 0.4, distance2d(x + 0.5 - fx, y + 0.5 - fy));
                 canvas.at(x, y) = mix(canvas.at(x, y), rgb(1, 1, 1), a * 0.9);
             }
     }
@@ -271,7 +271,7 @@ IndexedPicture stripes_picture(bool second_look) {
             for (int x = static_cast<int>(sx - 12); x <= sx + 12; ++x) {
                 if (x < 0 || y < 0 || x >= w || y >= h) continue;
                 double dx = x + 0.5 - sx, dy = y + 0.5 - sy;
-                double ang = std::atan2(dy, dx) + turn, r = std::hypot(dx, dy);
+                double ang = std::atan2(dy, dx) + turn, r = distance2d(dx, dy);
                 double star_r = size * (0.45 + 0.55 * std::pow(std::fabs(std::cos(2.5 * ang)), 3.0));
                 double cover = smoothstep(star_r + 0.7, star_r - 0.7, r);
                 double glow = 0.35 * std::exp(-r / (size * 0.9));

@@ -187,9 +187,11 @@ IndexedPicture intro_picture(int index) {
     Layer shadow = blurred(grown(ink, 3.0), 2);
     paint(canvas, shadow, rgb(0, 0, 0));
     add_light(canvas, blurred(ink, 4), hex_colour(FILL[index][1]), 0.8);
-    int top = 0, bottom = size - 1;
-    while (top < size - 1 && [&] { for (int x = 0; x < size; ++x) if (ink.at(x, top) > 0) return false; return true; }()) ++top;
-    while (bottom > 0 && [&] { for (int x = 0; x < size; ++x) if (ink.at(x, bottom) > 0) return false; return true; }()) --bottom;
+    // The letters' own rows, for a gradient from their top to their bottom.
+    int top = size, bottom = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (ink.at(x, y) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
     paint_with(canvas, ink, [&](int, int y) {
         return mix(hex_colour(FILL[index][0]), hex_colour(FILL[index][1]),
                    clamp01(static_cast<double>(y - top) / std::max(1, bottom - top)));

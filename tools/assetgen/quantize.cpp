@@ -45,10 +45,11 @@ Box measure(const std::vector<std::uint32_t>& colours, const std::vector<std::ui
 
 IndexedPicture quantize(const Canvas& canvas) {
     IndexedPicture out = make_indexed(canvas.width, canvas.height);
-    // The two key-indexed tables are kept between calls and cleaned up after
-    // use, key by key, which is much cheaper than clearing them whole.
-    static std::vector<std::uint32_t> counts(KEYS, 0);
-    static std::vector<std::int16_t> nearest(KEYS, -1);
+    // The two key-indexed tables are kept between calls (one pair per thread)
+    // and cleaned up after use, key by key, which is much cheaper than
+    // clearing them whole.
+    thread_local std::vector<std::uint32_t> counts(KEYS, 0);
+    thread_local std::vector<std::int16_t> nearest(KEYS, -1);
     std::vector<std::uint32_t> keys(canvas.pixels.size());
     for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
         const Colour& c = canvas.pixels[i];
