@@ -110,9 +110,12 @@ void write_music(std::int64_t total) {
     for (std::int64_t done = 0; done < total;) {
         int n = static_cast<int>(std::min<std::int64_t>(total - done, static_cast<std::int64_t>(chunk.size())));
         music_render(chunk.data(), n);
-        if (!recorder_write_audio(chunk.data(), static_cast<std::size_t>(n) * 2)) return;
+        if (!recorder_write_audio(chunk.data(), static_cast<std::size_t>(n) * 2)) break;
         done += n;
     }
+    // ffmpeg's first look at the music may want more than a short recording
+    // holds, so the stream ends as soon as it is complete.
+    recorder_end_audio();
 }
 
 void after_frame(std::int32_t frame_time) {

@@ -14,5 +14,7 @@ bool recorder_start(const std::string& path, int width, int height, int fps, boo
 // Return false once ffmpeg no longer takes data.
 bool recorder_write_video(const void* data, std::size_t bytes);
 bool recorder_write_audio(const void* data, std::size_t bytes);
+// Ends the music stream; ffmpeg may wait for its end before it reads on.
+void recorder_end_audio();
 // Closes the pipes and waits for ffmpeg; true when it finished the file.
 bool recorder_finish();

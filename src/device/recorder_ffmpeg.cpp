@@ -99,8 +99,11 @@ bool recorder_start(const std::string& path, int width, int height, int fps, boo
 
 bool recorder_write_video(const void* data, std::size_t bytes) { return write_all(video_fd, data, bytes); }
 
-bool recorder_write_audio(const void* data, std::size_t bytes) {
-    return audio_fd < 0 || write_all(audio_fd, data, bytes);
+bool recorder_write_audio(const void* data, std::size_t bytes) { return write_all(audio_fd, data, bytes); }
+
+void recorder_end_audio() {
+    if (audio_fd >= 0) close(audio_fd);
+    audio_fd = -1;
 }
 
 bool recorder_finish() {
