@@ -13,8 +13,10 @@ EffectState nothing_init(void*, Bitmap*, Bitmap*, std::int32_t) { return 1; }
 void nothing_render(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {}
 void nothing_done(EffectState) {}
 
+// A data folder with just a black border, one per test so tests can run in
+// parallel.
 std::string small_data_dir() {
-    std::string dir = scratch_dir("startup");
+    std::string dir = scratch_dir(std::string("startup-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     run_command("mkdir -p " + dir + "/gfx && head -c 256000 /dev/zero > " + dir + "/gfx/border.chk");
     return dir;
 }

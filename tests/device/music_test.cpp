@@ -45,11 +45,10 @@ TEST(Music, OddLengthsNeverWritePastTheBuffer) {
 }
 
 TEST(Music, BytesReachingTheDeviceAreTheSpecifiedOnes) {
-    // A short sample file with a known ramp; SDL's disk driver writes what the
-    // device would play.
+    // The show's pictures with a short sample file holding a known ramp;
+    // SDL's disk driver writes what the device would play.
     std::string dir = scratch_dir("music");
-    run_command("mkdir -p " + dir + "/gfx " + dir + "/sound && head -c 256000 /dev/zero > " + dir +
-                "/gfx/border.chk");
+    run_command("mkdir -p " + dir + "/sound && ln -s " + data_dir() + "/gfx " + dir + "/gfx");
     std::vector<std::uint8_t> ramp(4096);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::uint8_t>(i * 7 + 1);
     std::FILE* f = std::fopen((dir + "/sound/sound.raw").c_str(), "wb");
