@@ -57,8 +57,8 @@ TEST(Music, BytesReachingTheDeviceAreTheSpecifiedOnes) {
 
     std::string out = dir + "/device.raw";
     RunResult r = run_command("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + out + " SDL_DISKAUDIODELAY=0 " +
-                              program_path() + " --headless --fixed-fps 5 --data " + dir);
-    ASSERT_EQ(r.status, 1) << r.output;
+                              program_path() + " --headless --until 0.5 --no-menu --data " + dir);
+    ASSERT_EQ(r.status, 0) << r.output;
 
     std::FILE* in = std::fopen(out.c_str(), "rb");
     ASSERT_NE(in, nullptr);
