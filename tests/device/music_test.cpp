@@ -62,7 +62,9 @@ TEST(Music, BytesReachingTheDeviceAreTheSpecifiedOnes) {
 
     std::FILE* in = std::fopen(out.c_str(), "rb");
     ASSERT_NE(in, nullptr);
-    std::vector<std::int16_t> played(1 << 20);
+    std::fseek(in, 0, SEEK_END);
+    std::vector<std::int16_t> played(static_cast<std::size_t>(std::ftell(in)) / 2);
+    std::fseek(in, 0, SEEK_SET);
     played.resize(std::fread(played.data(), 2, played.size(), in));
     std::fclose(in);
     // The paused device plays silence until the show starts.
