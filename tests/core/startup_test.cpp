@@ -76,6 +76,14 @@ TEST(Startup, MissingFilesAtStartUp) {
         ::testing::ExitedWithCode(1), "9250 Frames rendered");
 }
 
+TEST(Startup, VideoModeThatCannotBeSetIsFatal) {
+    std::string dir = small_data_dir();
+    RunResult run = run_command("SDL_VIDEODRIVER=no-such-driver " + program_path() + " -nosound --data " + dir);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Fatal Error: init_video: cannot set the video mode: "), std::string::npos)
+        << run.output;
+}
+
 TEST(Startup, OnlyTheExactNoSoundSpellingsSwitchTheMusicOff) {
     std::string dir = small_data_dir();
     TimelineEntry empty[] = {END};
