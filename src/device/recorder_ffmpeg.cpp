@@ -62,7 +62,7 @@ bool recorder_start(const std::string& path, int width, int height, int fps, boo
         args.insert(args.end(), {"-c:v", "ffv1", "-pix_fmt", "bgr0"});
         if (with_audio) args.insert(args.end(), {"-c:a", "flac"});
     } else {
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16", "-pix_fmt", "yuv420p"});
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p"});
         if (with_audio) args.insert(args.end(), {"-c:a", "aac", "-b:a", "160k"});
         args.insert(args.end(), {"-movflags", "+faststart"});
     }
