@@ -21,6 +21,13 @@ std::string small_data_dir() {
     return dir;
 }
 
+// A show of one track that holds nothing.
+Show empty_show() {
+    static TimelineEntry empty[] = {END};
+    static TimelineEntry* list[] = {empty, nullptr};
+    return {list, nullptr};
+}
+
 int play(const Show& show, std::initializer_list<const char*> args) {
     std::vector<char*> argv = {const_cast<char*>("sixbit")};
     for (const char* a : args) argv.push_back(const_cast<char*>(a));
@@ -30,9 +37,7 @@ int play(const Show& show, std::initializer_list<const char*> args) {
 
 TEST(Startup, FixedStepRunOfAnEmptyScriptReportsFramesSecondsAndTimings) {
     std::string dir = small_data_dir();
-    TimelineEntry empty[] = {END};
-    TimelineEntry* list[] = {empty, nullptr};
-    Show show = {list, nullptr};
+    Show show = empty_show();
     EXPECT_EXIT(
         {
             redirect_stdout_to_stderr();
@@ -59,9 +64,7 @@ TEST(Startup, MissingPictureFileIsFatalAtTimeZero) {
 }
 
 TEST(Startup, MissingFilesAtStartUp) {
-    TimelineEntry empty[] = {END};
-    TimelineEntry* list[] = {empty, nullptr};
-    Show show = {list, nullptr};
+    Show show = empty_show();
     std::string bare = scratch_dir("startup-bare");
     EXPECT_FATAL(play(show, {"--headless", "-nosound", "--data", bare.c_str()}), "File not found:gfx/border.chk");
     // With sound on, the sample file is needed; with -nosound it is never opened.
@@ -86,18 +89,14 @@ TEST(Startup, VideoModeThatCannotBeSetIsFatal) {
 
 TEST(Startup, OnlyTheExactNoSoundSpellingsSwitchTheMusicOff) {
     std::string dir = small_data_dir();
-    TimelineEntry empty[] = {END};
-    TimelineEntry* list[] = {empty, nullptr};
-    Show show = {list, nullptr};
+    Show show = empty_show();
     EXPECT_FATAL(play(show, {"--headless", "-NoSound", "--fixed-fps", "50", "--data", dir.c_str()}),
                  "File not found:sound/sound.raw");
 }
 
 TEST(Startup, NoMenuEndsWithStatusZeroAndUntilEndsEarly) {
     std::string dir = small_data_dir();
-    TimelineEntry empty[] = {END};
-    TimelineEntry* list[] = {empty, nullptr};
-    Show show = {list, nullptr};
+    Show show = empty_show();
     EXPECT_EXIT(
         {
             redirect_stdout_to_stderr();
@@ -108,9 +107,7 @@ TEST(Startup, NoMenuEndsWithStatusZeroAndUntilEndsEarly) {
 }
 
 TEST(Startup, HelpVersionAndBadOptions) {
-    TimelineEntry empty[] = {END};
-    TimelineEntry* list[] = {empty, nullptr};
-    Show show = {list, nullptr};
+    Show show = empty_show();
     EXPECT_EXIT(
         {
             redirect_stdout_to_stderr();
