@@ -110,14 +110,6 @@ bool copy_rectangle(const CopyParams& p, float t, std::int32_t src_width, std::i
     return true;
 }
 
-bool copy_rectangle(const WeightedCopyParams& p, float t, std::int32_t src_width, std::int32_t src_height,
-                    std::int32_t dst_width, std::int32_t dst_height, CopyBlock* block) {
-    const CopyParams geometry = {p.src_x0,     p.src_y0,     p.src_x1,     p.src_y1,
-                                 p.dst_x0,     p.dst_y0,     p.dst_x1,     p.dst_y1,
-                                 p.src_move_x, p.src_move_y, p.dst_move_x, p.dst_move_y};
-    return copy_rectangle(geometry, t, src_width, src_height, dst_width, dst_height, block);
-}
-
 float copy_weight(const WeightedCopyParams& p, float t, std::int32_t elapsed) {
     float weight = p.weight_start + t * p.weight_change;
     weight = weight + p.wave1_amplitude * weight_wave(elapsed, p.wave1_frequency);
@@ -198,7 +190,7 @@ void Copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
     const float t = copy_time(elapsed, duration);
     const float weight = copy_weight(params, t, elapsed);
     CopyBlock block;
-    if (!copy_rectangle(params, t, src1->width, src1->height, dst->width, dst->height, &block)) return;
+    if (!copy_rectangle(params.rectangle, t, src1->width, src1->height, dst->width, dst->height, &block)) return;
     if (src1->depth == DEPTH_TRUECOLOR && dst->depth == DEPTH_TRUECOLOR) {
         fatal_error("Copytrans:TRUE to TRUE not possible");
     } else if (src1->depth == DEPTH_TRUECOLOR && dst->depth == DEPTH_CLUT) {

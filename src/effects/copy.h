@@ -29,21 +29,11 @@ struct CopyParams {
     float dst_move_y;
 };
 
-// The twelve CopyParams fields, then the weight: a linear part plus two sine
-// terms on the entry's elapsed time (frequencies in cycles per second).
+// A copy's rectangles and moves, then the weight: a linear part plus two sine
+// terms on the entry's elapsed time (frequencies in cycles per second). The
+// rectangle comes first, so a record is written as one flat list of values.
 struct WeightedCopyParams {
-    std::int32_t src_x0;
-    std::int32_t src_y0;
-    std::int32_t src_x1;
-    std::int32_t src_y1;
-    std::int32_t dst_x0;
-    std::int32_t dst_y0;
-    std::int32_t dst_x1;
-    std::int32_t dst_y1;
-    float src_move_x;
-    float src_move_y;
-    float dst_move_x;
-    float dst_move_y;
+    CopyParams rectangle;
     float weight_start;
     float weight_change;
     float wave1_amplitude;
@@ -73,8 +63,6 @@ float copy_time(std::int32_t elapsed, std::int32_t duration);
 // height 0 returns true. A block with w and h above 0 lies inside both
 // pictures.
 bool copy_rectangle(const CopyParams& params, float t, std::int32_t src_width, std::int32_t src_height,
-                    std::int32_t dst_width, std::int32_t dst_height, CopyBlock* block);
-bool copy_rectangle(const WeightedCopyParams& params, float t, std::int32_t src_width, std::int32_t src_height,
                     std::int32_t dst_width, std::int32_t dst_height, CopyBlock* block);
 
 // The weight at time fraction t and elapsed microseconds, clamped to 0..1.

@@ -41,7 +41,7 @@ void CopyXfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst
         fatal_error("CopyXfade - both sources have to be of the same size");
     }
     CopyBlock block;
-    if (!copy_rectangle(params, t, src1->width, src1->height, dst->width, dst->height, &block)) return;
+    if (!copy_rectangle(params.rectangle, t, src1->width, src1->height, dst->width, dst->height, &block)) return;
     if (src1->depth == DEPTH_CLUT && dst->depth == DEPTH_CLUT) {
         fatal_error("Copytrans: 8bit to 8bit not possible");
     } else if (src1->depth == DEPTH_TRUECOLOR && dst->depth == DEPTH_TRUECOLOR) {

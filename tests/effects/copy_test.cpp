@@ -258,9 +258,9 @@ TEST(CopyDeathTest, RefusedDepthCombinations) {
     negative.dst_x0 = 161;  // negative width: nothing happens at all
     const WeightedCopyParams weighted_whole = weighted_full_screen(1, 0);
     WeightedCopyParams weighted_empty = weighted_whole;
-    weighted_empty.dst_move_x = 160;
+    weighted_empty.rectangle.dst_move_x = 160;
     WeightedCopyParams weighted_negative = weighted_whole;
-    weighted_negative.dst_x0 = 161;
+    weighted_negative.rectangle.dst_x0 = 161;
     for (const Case& c : cases) {
         const bool weighted = c.render == Copytrans_render;
         EffectState whole_state = weighted ? state_of(&weighted_whole) : state_of(&whole);

@@ -114,7 +114,7 @@ TEST(CrossfadeTest, EndScrollerFlashesSrc1InAtOneSecond) {
 TEST(CrossfadeDeathTest, SizeAndDepthChecks) {
     WeightedCopyParams params = credits(0, 1);
     WeightedCopyParams nothing_to_draw = credits(0, 1);
-    nothing_to_draw.dst_x0 = 200;
+    nothing_to_draw.rectangle.dst_x0 = 200;
     TestPicture clut(128, 128, DEPTH_CLUT), tall_clut(128, 256, DEPTH_CLUT), wide_clut(160, 128, DEPTH_CLUT);
     TestPicture screen(W, H, DEPTH_TRUECOLOR), true_square(128, 128, DEPTH_TRUECOLOR);
     TestPicture clut_screen(W, H, DEPTH_CLUT);

@@ -153,20 +153,20 @@ TEST(ShowScript, RecordsHoldTheirValuesAndAreShared) {
     EXPECT_EQ(c2->src_move_y, 777.6f);
 
     const auto* x7 = static_cast<const WeightedCopyParams*>(list[9][1].params);
-    EXPECT_EQ(x7->src_x0, 175);
-    EXPECT_EQ(x7->src_x1, 335);
-    EXPECT_EQ(x7->src_move_x, -319.0f);
-    EXPECT_EQ(x7->src_move_y, -639.0f);
+    EXPECT_EQ(x7->rectangle.src_x0, 175);
+    EXPECT_EQ(x7->rectangle.src_x1, 335);
+    EXPECT_EQ(x7->rectangle.src_move_x, -319.0f);
+    EXPECT_EQ(x7->rectangle.src_move_y, -639.0f);
     EXPECT_EQ(x7->weight_start, -1.0f);
     EXPECT_EQ(x7->wave1_amplitude, 2.0f);
     EXPECT_EQ(x7->wave1_frequency, 0.25f);
     const auto* t2 = static_cast<const WeightedCopyParams*>(list[10][1].params);
-    EXPECT_EQ(t2->dst_y0, 111);
+    EXPECT_EQ(t2->rectangle.dst_y0, 111);
     EXPECT_EQ(t2->weight_start, 0.3f);
     EXPECT_EQ(t2->weight_change, 0.7f);
     const auto* x1 = static_cast<const WeightedCopyParams*>(list[8][0].params);
     EXPECT_EQ(x1, list[8][2].params);
-    EXPECT_EQ(x1->dst_x0, 16);
+    EXPECT_EQ(x1->rectangle.dst_x0, 16);
     EXPECT_EQ(x1->weight_change, 1.0f);
 }
 
