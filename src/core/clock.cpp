@@ -1,11 +1,14 @@
-// The DemoClock and its tick sources.
+// The DemoClock and the tick sources the engine owns.
 #include "core/clock.h"
 
-#include <SDL.h>
+#include <chrono>
 
 namespace {
 
-std::uint32_t sdl_ticks() { return SDL_GetTicks(); }
+std::uint32_t monotonic_ticks() {
+    auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
 
 // Fixed step: the frame counter drives the ticks.
 int fixed_fps = 0;
@@ -18,12 +21,12 @@ void fixed_advance() { ++fixed_frame; }
 
 const TickSource FIXED_STEP = {fixed_ticks, fixed_advance};
 
-const TickSource* tick_source = &SDL_TICKS;
+const TickSource* tick_source = &MONOTONIC_TICKS;
 std::uint32_t clock_origin = 0;
 
 }  // namespace
 
-const TickSource SDL_TICKS = {sdl_ticks, nullptr};
+const TickSource MONOTONIC_TICKS = {monotonic_ticks, nullptr};
 
 void clock_use_source(const TickSource* source) { tick_source = source; }
 
@@ -33,7 +36,9 @@ void clock_use_fixed_step(int frames_per_second) {
     tick_source = &FIXED_STEP;
 }
 
-bool clock_is_fixed_step() { return tick_source == &FIXED_STEP; }
+void clock_set_fixed_frame(std::uint64_t frame) {
+    if (tick_source == &FIXED_STEP) fixed_frame = frame;
+}
 
 void clock_frame_presented() {
     if (tick_source->frame_presented) tick_source->frame_presented();

@@ -1,22 +1,25 @@
 // The DemoClock: microseconds since an origin taken at start-up, derived from
-// a millisecond tick source. The source is SDL's ticks unless the program runs
-// on the fixed-step clock, where frame k reads floor(k * 1000 / fps) ms.
+// a millisecond tick source. A platform supplies the source (SDL's ticks, the
+// browser's clock); the engine has a monotonic source of its own and the
+// fixed-step source, where frame k reads floor(k * 1000 / fps) ms.
 #pragma once
 
 #include <cstdint>
 
-// A millisecond tick source, swappable for tests and the fixed-step mode.
+// A millisecond tick source, swappable for platforms, tests and the fixed step.
 struct TickSource {
     std::uint32_t (*ticks_ms)();
     void (*frame_presented)();  // advances a fixed-step source; may be null
 };
 
-extern const TickSource SDL_TICKS;
+// The process's monotonic clock in milliseconds.
+extern const TickSource MONOTONIC_TICKS;
 
 void clock_use_source(const TickSource* source);
-// Switches to the fixed-step source: no waiting, never drifts.
+// Switches to the fixed-step source at frame 0: no waiting, never drifts.
 void clock_use_fixed_step(int frames_per_second);
-bool clock_is_fixed_step();
+// Moves a fixed-step source to frame `frame` (seeking); no effect otherwise.
+void clock_set_fixed_frame(std::uint64_t frame);
 // Called by the player after every presented frame.
 void clock_frame_presented();
 

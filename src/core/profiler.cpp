@@ -8,12 +8,6 @@
 
 ProfileEntry profile_table[PROFILE_ROWS] = {
     {PROFILE_REFRESH, 0, 0, "Refresh"},
-    {0, 0, 0, "Background zoom"},
-    {0, 0, 0, "Twirl"},
-    {0, 0, 0, "Adding with clamping"},
-    {0, 0, 0, "Zoomrotator"},
-    {0, 0, 0, "Crossfade Scrollers"},
-    {0, 0, 0, "3D plane"},
 };
 
 namespace {
@@ -31,7 +25,13 @@ std::uint32_t profile_clock() {
 
 }  // namespace
 
-void profile_bind(int row, std::uintptr_t key) { profile_table[row].key = key; }
+void profile_set_rows(const ProfileRow* rows, int count) {
+    for (int i = 1; i < PROFILE_ROWS; ++i) {
+        bool named = i <= count;
+        profile_table[i] = {named ? rows[i - 1].key : 0, 0, 0, named ? rows[i - 1].name : ""};
+    }
+    profile_table[0].total_us = profile_table[0].count = 0;
+}
 
 void profile_use_real_time(bool enabled) { real_time = enabled; }
 
@@ -50,6 +50,7 @@ void profile_stop(std::uintptr_t key) {
 void profile_report() {
     std::printf("Timing results (average):\n");
     for (const ProfileEntry& row : profile_table) {
+        if (row.name == nullptr || row.name[0] == '\0') continue;
         if (row.count == 0) {
             std::printf("%s n/a\n", row.name);
             continue;

@@ -14,11 +14,16 @@ struct ProfileEntry {
 constexpr int PROFILE_ROWS = 7;
 constexpr std::uintptr_t PROFILE_REFRESH = 1;
 
-// Row 0 is "Refresh" (key 1). Rows 1..6, in report order: "Background zoom",
-// "Twirl", "Adding with clamping", "Zoomrotator", "Crossfade Scrollers",
-// "3D plane"; the script binds their keys to the render functions.
+// A row that a show asks for: the render it times and the name it prints.
+struct ProfileRow {
+    std::uintptr_t key;
+    const char* name;
+};
+
+// Row 0 is always "Refresh" (key 1); the show names rows 1..6 in report order.
 extern ProfileEntry profile_table[PROFILE_ROWS];
-void profile_bind(int row, std::uintptr_t key);
+// Sets rows 1..count (at most PROFILE_ROWS - 1) and clears every total.
+void profile_set_rows(const ProfileRow* rows, int count);
 
 // In fixed-step mode the demo clock does not move during a frame, so the
 // profiler then measures real elapsed time, to the microsecond.

@@ -1,7 +1,7 @@
 // The 3D plane: a square plane in perspective, textured with a fire picture
 // that is animated in place every frame, seen by a camera gliding from the
-// previous entry's waypoint to this entry's. Also the fire process shared with
-// the rain: the 16-bit random generator, the eight drops and the rising blur.
+// previous entry's waypoint to this entry's. The fire itself is the fire
+// process of effects/fire.h.
 #pragma once
 
 #include <cstdint>
@@ -23,30 +23,6 @@ struct CameraPose {
     int rot_x, rot_y, rot_z;
 };
 
-// A wandering brush of the fire process. y is in rows times the row length,
-// so x + y is the pixel index of the brush.
-struct Drop {
-    int countdown;
-    int x, y;
-    int dx, dy;
-};
-constexpr int DROP_COUNT = 8;
-extern Drop drops[DROP_COUNT];
-
-// x^16 + x^14 + x^13 + x^11 + 1: every non-zero state recurs after 65535 steps.
-inline std::uint32_t lfsr_step(std::uint32_t state) {
-    std::uint32_t feedback = ((state >> 15) ^ (state >> 13) ^ (state >> 12) ^ (state >> 10)) & 1u;
-    return ((state << 1) | feedback) & 0xffffu;
-}
-// Advances the shared generator (47 at program start) and returns its state.
-int lfsr_rand();
-// Puts the shared generator back to its program-start state.
-void lfsr_reset();
-
-// One pass of the rising 2x2 blur over a depth-8 picture; src and dst may be
-// the same buffer. The first and last rows become 0.
-void rise_blur(const std::uint8_t* src, std::uint8_t* dst, int width, int height);
-
 // The camera of a frame at t (0..1) between the previous waypoint and `to`.
 CameraPose camera_pose(const CameraWaypoint& to, float t);
 
@@ -58,5 +34,5 @@ void plane3d_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, 
 void plane3d_done(EffectState state);
 
 // Puts the plane's module-wide state back to program start: sparkle states,
-// previous waypoint at the origin, and the shared generator.
+// previous waypoint at the origin, no mesh, and the fire process.
 void plane3d_reset();

@@ -263,3 +263,5 @@ void polygon_draw(const MeshPolygon* polygon, const CameraVertex* camera_vertice
         draw_span(out, polygon->texture, len, static_cast<std::uint32_t>(ua), static_cast<std::uint32_t>(va), du, dv);
     }
 }
+
+void polygon_reset() { polygon_scratch = PolygonScratch{}; }

@@ -80,6 +80,9 @@ struct PolygonScratch {
     int row_max;
 };
 extern PolygonScratch polygon_scratch;
+// Clears the scratch, as at program start. The angle tables stay: they hold
+// what any rebuild would put there.
+void polygon_reset();
 
 // R = Rx(a) Ry(b) Rz(c).
 void rotation_from_angles(int a, int b, int c, Rotation r);

@@ -7,7 +7,7 @@
 
 #include "core/fatal.h"
 #include "effects/pixel.h"
-#include "effects/plane3d.h"
+#include "effects/fire.h"
 #include "pictures/bitmap.h"
 
 namespace {
@@ -21,10 +21,6 @@ constexpr int UNTOUCHED_ROWS = 4;
 
 std::uint32_t sparkle_position = SPARKLE_POSITION_START;
 std::uint32_t sparkle_value = SPARKLE_VALUE_START;
-
-int wrapping_add(int a, int b) {
-    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
 
 }  // namespace
 
@@ -67,21 +63,13 @@ void rain_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, 
     sparkle_value = value;
 
     for (Drop& drop : drops) {
-        drop.countdown = wrapping_add(drop.countdown, -1);
-        std::int64_t q = static_cast<std::uint32_t>(wrapping_add(drop.x, drop.y)) & 0xffffu;
-        if (drop.countdown == 0) {
-            drop.countdown = (lfsr_rand() & 31) + 7;
-            drop.dx = (lfsr_rand() & 15) - 8;
-            drop.dy = width * ((lfsr_rand() & 15) - 8);
-        }
+        std::int64_t q = drop_advance(drop, width);
         for (int r = 0; r < BRUSH_SIZE; ++r) {
             for (int c = 0; c < BRUSH_SIZE; ++c) {
                 std::int64_t index = q + static_cast<std::int64_t>(r) * width + c;
                 if (index < write_limit) p[index] = 255;
             }
         }
-        drop.x = wrapping_add(drop.x, drop.dx);
-        drop.y = wrapping_add(drop.y, drop.dy);
     }
 
     rise_blur(p, p, width, height);

@@ -17,6 +17,6 @@ void rain_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std
                  std::int32_t duration);
 void rain_done(EffectState state);
 
-// Puts rain's sparkle states back to program start (the shared generator has
-// its own reset, lfsr_reset).
+// Puts rain's sparkle states back to program start (the fire process has its
+// own reset, fire_reset).
 void rain_reset();

@@ -118,3 +118,7 @@ void swarm_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t
 }
 
 void swarm_done(EffectState) {}
+
+void swarm_reset() {
+    for (Ball& ball : balls) ball = {0.0f, 0.0f, 0.0f, 0.0f, 0};
+}

@@ -40,3 +40,6 @@ EffectState swarm_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t du
 void swarm_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
                   std::int32_t duration);
 void swarm_done(EffectState state);
+
+// Empties the ball array, as at program start.
+void swarm_reset();

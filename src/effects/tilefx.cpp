@@ -106,3 +106,7 @@ void tilefx(Bitmap* map, Bitmap* dst) {
         map_blocks(map, dst, pixels8(dst), [](std::uint8_t& out, std::uint8_t index) { out = index; });
     }
 }
+
+void tilefx_reset() {
+    for (GridPoint& point : TileGrid) point = {0, 0};
+}

@@ -29,6 +29,9 @@ extern std::int32_t sine_table_int[SINE_TABLE_SIZE];  // sine x 256, truncated
 extern int sine_tables_ready;                         // 1 once both are built
 
 void build_sine_tables();
+// Clears the tile grid, as at program start. The sine tables stay: they hold
+// what any rebuild would put there.
+void tilefx_reset();
 
 // Maps the current TileGrid onto dst (depth 18 through the map's palette,
 // depth 8 as indices). Blocks right of 8 x (W / 8) and below 8 x (H / 8) are

@@ -3,8 +3,10 @@
 // and stored in demo microseconds; entries that name the same record share it.
 #include "script/show.h"
 
+#include "core/player.h"
 #include "core/profiler.h"
 #include "pictures/slots.h"
+#include "script/picture_files.h"
 #include "effects/background_zoom.h"
 #include "effects/combine.h"
 #include "effects/copy.h"
@@ -13,8 +15,11 @@
 #include "effects/filters.h"
 #include "effects/paladjust.h"
 #include "effects/plane3d.h"
+#include "effects/polygon.h"
+#include "effects/rain.h"
 #include "effects/swarm.h"
 #include "effects/tile_effects.h"
+#include "effects/tilefx.h"
 #include "effects/zoomrotator.h"
 
 namespace {
@@ -366,10 +371,28 @@ TrackList show_track_list() { return show_cursors; }
 
 void prepare_show() {
     fade_table_build();
-    profile_bind(1, profile_key(background_zoom_render));
-    profile_bind(2, profile_key(twirl_render));
-    profile_bind(3, profile_key(AddCombine_render));
-    profile_bind(4, profile_key(zoomrotator_render));
-    profile_bind(5, profile_key(CopyXfade_render));
-    profile_bind(6, profile_key(plane3d_render));
+    // The renders the report times, in report order after "Refresh".
+    static const ProfileRow rows[] = {
+        {profile_key(background_zoom_render), "Background zoom"},
+        {profile_key(twirl_render),           "Twirl"},
+        {profile_key(AddCombine_render),      "Adding with clamping"},
+        {profile_key(zoomrotator_render),     "Zoomrotator"},
+        {profile_key(CopyXfade_render),       "Crossfade Scrollers"},
+        {profile_key(plane3d_render),         "3D plane"},
+    };
+    profile_set_rows(rows, static_cast<int>(sizeof rows / sizeof rows[0]));
 }
+
+void reset_show() {
+    player_reset();
+    reset_pictures();
+    // Module-wide state of the effect families; tables built from constants
+    // (fade table, angle and sine tables) hold what a rebuild would and stay.
+    plane3d_reset();
+    rain_reset();
+    swarm_reset();
+    tilefx_reset();
+    polygon_reset();
+}
+
+Show sixbit_show() { return {show_cursors, prepare_show, reset_show, picture_file}; }

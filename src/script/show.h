@@ -1,13 +1,31 @@
-// The show: eleven tracks of timeline entries with their parameter records.
+// The show: eleven tracks of timeline entries with their parameter records,
+// and what the program needs to play them.
 #pragma once
 
 #include "core/effect.h"
+#include "pictures/slots.h"
 
 constexpr int SHOW_TRACKS = 11;
 
+// What the program plays: the tracks, the start-up work (the fade table and
+// the profiler's rows), the reset to the start of the show, and the picture
+// file table.
+struct Show {
+    TrackList tracks;
+    void (*prepare)();
+    void (*reset)();
+    PictureFileName file_name;
+};
+
 // The track list of the show (11 cursors and the closing null), pointing at
-// each track's first entry.
+// each track's current entry.
 TrackList show_track_list();
 // Start-up work that belongs to the show: the fade table and the profiler's
-// keys (the render functions its rows time).
+// rows (the render functions they time and their names).
 void prepare_show();
+// Puts everything the show keeps between frames back to its start: the
+// player's cursors and entry states, the pictures, the effects' module-wide
+// state. The pictures stay loaded; only what an effect changed is read again.
+void reset_show();
+// The whole show as the program plays it.
+Show sixbit_show();

@@ -1,0 +1,45 @@
+// The data folder search.
+#include "app/data_dir.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool has_pack(const std::string& dir) {
+    struct stat st;
+    std::string gfx = (dir.empty() ? std::string(".") : dir) + "/gfx";
+    return stat(gfx.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+DataSearch find_data_dir(const std::string& given, const std::string& program, const std::string& installed) {
+    DataSearch search;
+    if (!given.empty()) {
+        // Asked for by name: that folder or none.
+        search.looked.push_back(given);
+        if (has_pack(given)) search.found = given;
+        return search;
+    }
+    std::vector<std::string> candidates = {"."};
+    std::size_t slash = program.rfind('/');
+    if (slash != std::string::npos) candidates.push_back(program.substr(0, slash) + "/../share/sixbit");
+    if (!installed.empty()) candidates.push_back(installed);
+    for (const std::string& dir : candidates) {
+        search.looked.push_back(dir == "." ? std::string("the working directory") : dir);
+        if (has_pack(dir)) {
+            search.found = dir;
+            break;
+        }
+    }
+    return search;
+}
+
+std::string own_program_path() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "";
+    buffer[n] = '\0';
+    return buffer;
+}

@@ -1,0 +1,18 @@
+// Scripted input for headless runs: a text file of lines "N KEY", the key
+// pressed just before the N-th presented frame (counting from 0). KEY is a
+// key's name as SDL 1.2 gives it ("p", "left", "page up", "escape", ".",
+// "[+]"...) or "button N" for a joystick button. Blank lines and lines
+// starting with '#' are skipped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+
+// The SDL 1.2 key symbol of a key name, or -1.
+int key_symbol(const std::string& name);
+
+// Reads the file into events in frame order; false with the reason in
+// `error` (naming the file and line) when it cannot be read or parsed.
+bool read_keys_file(const std::string& path, std::vector<ScriptedEvent>* events, std::string* error);

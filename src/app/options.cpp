@@ -1,0 +1,210 @@
+// Command-line parsing, kept small: a table of the known options, each matched
+// exactly, with its value after a space or an equals sign.
+#include "app/options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parse_int(const char* text, int low, int high, int* out) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < low || v > high) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+bool parse_seconds(const char* text, double* out) {
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end != '\0' || !(v >= 0.0) || v > 100000.0) return false;
+    *out = v;
+    return true;
+}
+
+bool parse_time_list(const char* text, std::vector<double>* out) {
+    std::string list(text);
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        std::size_t comma = list.find(',', from);
+        std::string item = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        double t;
+        if (!parse_seconds(item.c_str(), &t)) return false;
+        out->push_back(t);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    std::sort(out->begin(), out->end());
+    return true;
+}
+
+// What an option does with its value (null for a flag); returns an error
+// text, or null when the value is good.
+using Apply = const char* (*)(Options& o, const char* value);
+
+struct OptionRule {
+    const char* name;
+    bool takes_value;
+    Apply apply;
+};
+
+const OptionRule RULES[] = {
+    {"-nosound", false, [](Options& o, const char*) -> const char* { o.no_sound = true; return nullptr; }},
+    {"-NOSOUND", false, [](Options& o, const char*) -> const char* { o.no_sound = true; return nullptr; }},
+    {"--headless", false, [](Options& o, const char*) -> const char* { o.headless = true; return nullptr; }},
+    {"--fixed-fps", true, [](Options& o, const char* v) -> const char* {
+         return parse_int(v, 1, 1000, &o.fixed_fps) ? nullptr : "--fixed-fps needs a whole number from 1 to 1000";
+     }},
+    {"--data", true, [](Options& o, const char* v) -> const char* { o.data_dir = v; return nullptr; }},
+    {"--shots", true, [](Options& o, const char* v) -> const char* { o.shots_dir = v; return nullptr; }},
+    {"--at", true, [](Options& o, const char* v) -> const char* {
+         return parse_time_list(v, &o.shot_times) ? nullptr : "--at needs a list of seconds such as 2,12.5,60";
+     }},
+    {"--record", true, [](Options& o, const char* v) -> const char* {
+         o.record = true;
+         o.record_path = v;
+         return nullptr;
+     }},
+    {"--scale", true, [](Options& o, const char* v) -> const char* {
+         return parse_int(v, 1, 16, &o.scale) ? nullptr : "--scale needs a whole number from 1 to 16";
+     }},
+    {"--fullscreen", false, [](Options& o, const char*) -> const char* { o.fullscreen = true; return nullptr; }},
+    {"--max-fps", true, [](Options& o, const char* v) -> const char* {
+         return parse_int(v, 0, 1000, &o.max_fps) ? nullptr : "--max-fps needs a whole number from 0 to 1000";
+     }},
+    {"--start", true, [](Options& o, const char* v) -> const char* {
+         return parse_seconds(v, &o.start_s) && o.start_s < 185.0 ? nullptr : "--start needs seconds from 0 to 185";
+     }},
+    {"--until", true, [](Options& o, const char* v) -> const char* {
+         return parse_seconds(v, &o.until_s) && o.until_s <= 185.0 ? nullptr : "--until needs seconds from 0 to 185";
+     }},
+    {"--no-menu", false, [](Options& o, const char*) -> const char* { o.no_menu = true; return nullptr; }},
+    {"--frame-hashes", true, [](Options& o, const char* v) -> const char* { o.frame_hashes = v; return nullptr; }},
+    {"--keys", true, [](Options& o, const char* v) -> const char* { o.keys_file = v; return nullptr; }},
+    {"--help", false, [](Options& o, const char*) -> const char* { o.help = true; return nullptr; }},
+    {"-h", false, [](Options& o, const char*) -> const char* { o.help = true; return nullptr; }},
+    {"--version", false, [](Options& o, const char*) -> const char* { o.version = true; return nullptr; }},
+};
+
+// Edit distance, for naming the option a mistyped one was meant to be.
+std::size_t distance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string nearest_option(const std::string& word) {
+    const char* best = RULES[0].name;
+    std::size_t best_distance = static_cast<std::size_t>(-1);
+    for (const OptionRule& rule : RULES) {
+        std::size_t d = distance(word, rule.name);
+        if (d < best_distance) {
+            best_distance = d;
+            best = rule.name;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+Options parse_options(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc && o.error.empty(); ++i) {
+        std::string arg = argv[i];
+        std::string name = arg;
+        const char* value = nullptr;
+        std::size_t equals = arg.find('=');
+        bool inline_value = arg.rfind("--", 0) == 0 && equals != std::string::npos;
+        if (inline_value) name = arg.substr(0, equals);
+
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& r : RULES) {
+            if (name == r.name) rule = &r;
+        }
+        if (rule == nullptr) {
+            // Ignored, as the show always did; a near miss gets a word.
+            if (arg.size() > 1 && arg[0] == '-') {
+                o.warnings.push_back("unknown option " + arg + " ignored (did you mean " + nearest_option(name) +
+                                     "?)");
+            }
+            continue;
+        }
+        if (rule->takes_value) {
+            if (inline_value) {
+                value = argv[i] + equals + 1;
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                o.error = "option " + name + " needs a value";
+                break;
+            }
+        } else if (inline_value) {
+            o.error = "option " + name + " takes no value";
+            break;
+        }
+        if (const char* problem = rule->apply(o, value)) o.error = problem;
+    }
+    if (o.error.empty() && !o.shot_times.empty() && o.shots_dir.empty()) o.error = "--at needs --shots DIR";
+    if (o.error.empty() && o.until_s >= 0.0 && o.until_s <= o.start_s) o.error = "--until must come after --start";
+    return o;
+}
+
+void print_usage() {
+    std::printf(
+        "Usage: sixbit [-nosound] [--headless] [--fixed-fps N] [--data DIR]\n"
+        "              [--shots DIR --at T1,T2,...] [--record FILE] [--scale N]\n"
+        "              [--fullscreen] [--max-fps N] [--start SECONDS] [--until SECONDS]\n"
+        "              [--no-menu] [--keys FILE] [--frame-hashes FILE] [--help] [--version]\n"
+        "\n"
+        "Plays the sixbit show: 185 seconds of software-rendered effects and music.\n"
+        "Options take their value after a space or an equals sign (--scale=2).\n"
+        "\n"
+        "  -nosound, -NOSOUND  play without music (the sample file is not read)\n"
+        "  --headless          no window: the show plays in memory\n"
+        "  --fixed-fps N       fixed-step clock: frame k plays at k/N seconds, no waiting\n"
+        "  --data DIR          read gfx/ and sound/ from DIR\n"
+        "  --shots DIR         write PNG screenshots into DIR ...\n"
+        "  --at T1,T2,...      ... at the first frame reaching each time (seconds)\n"
+        "  --record FILE       record the show to a video (.mp4: H.264 and AAC; .mkv:\n"
+        "                      lossless FFV1 and FLAC) with ffmpeg, headless, fixed step\n"
+        "                      (60 frames per second unless --fixed-fps says otherwise)\n"
+        "  --scale N           show (or record) the screen N times larger, every pixel\n"
+        "                      an exact NxN block; a window takes the largest scale that\n"
+        "                      fits the desktop by default, a recording 4\n"
+        "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)\n"
+        "  --max-fps N         a window shows at most N frames per second (default 60;\n"
+        "                      0: no limit)\n"
+        "  --start SECONDS     begin the show at that demo time\n"
+        "  --until SECONDS     end the show at that demo time\n"
+        "  --no-menu           exit with status 0 after the report instead of starting\n"
+        "                      the handheld's menu program\n"
+        "  --keys FILE         headless: press keys from FILE, lines \"N KEY\" (before frame N)\n"
+        "  --frame-hashes FILE write a hash of every frame (and of the music) to FILE\n"
+        "  --help              show this text\n"
+        "  --version           show the version\n"
+        "\n"
+        "Keys: Escape quits, Space skips one second ahead, F11 or Alt+Enter fullscreen,\n"
+        "F12 screenshot, + and - volume. Closing the window or Ctrl+C ends the show too\n"
+        "(a second Ctrl+C ends at once).\n"
+        "Joystick: A skips, B or Y quits, VOL UP and VOL DOWN change the volume.\n"
+        "\n"
+        "Exit status: 0 after the show with --no-menu (and after --help, --version);\n"
+        "1 after the show when the handheld's menu program cannot be started (the\n"
+        "normal end on a desktop); 2 for a bad command line; 3 after a fatal error.\n");
+}

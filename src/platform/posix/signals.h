@@ -1,0 +1,9 @@
+// Ctrl+C and kill: the first SIGINT or SIGTERM asks the show to end (the
+// input devices report it as a quit request, so the report is printed and a
+// recording is finished); a second one ends the process at once.
+#pragma once
+
+// Installs the handlers; safe to call more than once.
+void catch_quit_signals();
+// True once a quit signal has come (and from then on).
+bool quit_signal_pending();
