@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "device/video.h"
+#include "core/display.h"
 
 namespace {
 

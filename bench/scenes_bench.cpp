@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "effects/fades.h"
+#include "effects/fire.h"
 #include "effects/plane3d.h"
 #include "effects/swarm.h"
 #include "pictures/bitmap.h"

@@ -35,8 +35,17 @@ std::chrono::steady_clock::time_point last_progress;
 
 std::int64_t samples_before_frame(std::int64_t k) { return k * OUTPUT_RATE / plan.fps; }
 
-// Writes the music of every frame sent so far, waiting for more until the
-// last frame has gone.
+// ffmpeg reads a little music before it takes the second frame, so the music
+// may run this far ahead of the frames sent (never past the planned end).
+constexpr std::int64_t MUSIC_LEAD = 4096;
+
+std::int64_t music_target(std::int64_t frames, bool last) {
+    if (last) return samples_before_frame(frames);
+    return std::min(samples_before_frame(frames) + MUSIC_LEAD, samples_before_frame(frames_planned));
+}
+
+// Writes the music of every frame sent so far, and a little more, waiting
+// for more frames until the last one has gone.
 void write_music() {
     std::vector<std::int16_t> chunk(4096);
     std::int64_t written = 0;
@@ -45,13 +54,11 @@ void write_music() {
         bool last;
         {
             std::unique_lock<std::mutex> hold(count_lock);
-            count_changed.wait(hold, [&] {
-                return last_frame_sent || samples_before_frame(frames_for_music) > written;
-            });
+            count_changed.wait(hold, [&] { return last_frame_sent || music_target(frames_for_music, false) > written; });
             frames = frames_for_music;
             last = last_frame_sent;
         }
-        std::int64_t target = samples_before_frame(frames);
+        std::int64_t target = music_target(frames, last);
         bool ok = true;
         while (written < target && ok) {
             int n = static_cast<int>(std::min<std::int64_t>(target - written, static_cast<std::int64_t>(chunk.size())));
@@ -74,10 +81,18 @@ std::int64_t frames_to_record() {
     return k;
 }
 
+// ffmpeg's own words, each line on a line of its own, then the fatal error
+// naming the file.
 [[noreturn]] void recording_failed() {
-    recorder_finish();
     std::string reason = recorder_error();
-    if (!reason.empty()) std::fprintf(stderr, "\nffmpeg: %s\n", reason.c_str());
+    std::fprintf(stderr, "\n");
+    std::size_t from = 0;
+    while (from < reason.size()) {
+        std::size_t end = reason.find('\n', from);
+        if (end == std::string::npos) end = reason.size();
+        std::fprintf(stderr, "ffmpeg: %s\n", reason.substr(from, end - from).c_str());
+        from = end + 1;
+    }
     std::string message = "Recording failed:" + plan.path;
     fatal_error(message.c_str());
 }
@@ -146,6 +161,7 @@ void recording_frame(std::int32_t frame_time) {
         active = false;
         forget_fatal_step(recording_finish);
         stop_music_writer();
+        recorder_finish();
         recording_failed();
     }
     ++frames_sent;
@@ -165,12 +181,7 @@ void recording_finish() {
     stop_music_writer();
     bool finished = recorder_finish();
     std::fprintf(stderr, "\n");
-    if (!finished) {
-        std::string reason = recorder_error();
-        if (!reason.empty()) std::fprintf(stderr, "ffmpeg: %s\n", reason.c_str());
-        std::string message = "Recording failed:" + plan.path;
-        fatal_error(message.c_str());
-    }
+    if (!finished) recording_failed();
     std::fprintf(stderr, "sixbit: recorded %lld frames to %s\n", static_cast<long long>(frames_sent),
                  plan.path.c_str());
 }

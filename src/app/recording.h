@@ -1,9 +1,9 @@
 // A recording session: every presented frame, as composed, goes to the
 // recorder, and a thread of its own writes exactly the music those frames
 // hold: frame k holds output samples floor(k * 44100 / fps) up to
-// floor((k + 1) * 44100 / fps). The music never runs ahead of the frames
-// sent, so a recording that is stopped early still has picture and sound of
-// the same length.
+// floor((k + 1) * 44100 / fps). The music runs at most 4096 samples ahead
+// of the frames sent, so a recording that is stopped early still has picture
+// and sound of nearly the same length.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,11 @@
-// The frame loop against a scripted clock and effects that record their calls.
-#include <SDL.h>
-
+// The frame loop against a scripted clock, an input double and effects that
+// record their calls.
 #include <string>
 #include <vector>
 
 #include "core/clock.h"
+#include "core/controls.h"
 #include "core/player.h"
-#include "device/video.h"
-#include "pictures/slots.h"
 #include "support/test_support.h"
 
 namespace {
@@ -57,36 +55,35 @@ TimelineEntry entry(int id, double start_s, double end_s) {
 }
 constexpr TimelineEntry END = {END_OF_TRACK, 0, 0, nullptr, nullptr, nullptr, -1, -1, -1, nullptr, 0};
 
-void push_key(SDLKey key) {
-    SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
+Bitmap* no_picture(std::int32_t) { return nullptr; }
+int presents = 0;
+void count_present() { ++presents; }
+
+// Plays a track list from its start on the scripted clock.
+std::int32_t play(TimelineEntry** list) {
+    player_setup({list, no_picture, count_present});
+    return run_timeline();
 }
 
 class PlayerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // A real (dummy-driver) screen so the present runs as in the program.
-        std::string dir = scratch_dir("player");
-        run_command("mkdir -p " + dir + "/gfx && head -c 256000 /dev/zero > " + dir + "/gfx/border.chk");
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        init_video();
-        picture_slots[SCREEN_PICTURE] = create_bitmap(160, 128, DEPTH_TRUECOLOR);
-    }
     void SetUp() override {
         calls.clear();
         init_failures_left = 0;
         now_ms = 0;
         frame_index = 0;
         frame_steps = {1000};
+        presents = 0;
+        show_from = 0;
+        show_until = SHOW_LENGTH;
         clock_use_source(&SCRIPTED);
         clock_reset();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        devices.input = &INPUT_DOUBLE;
+        clear_input();
+    }
+    void TearDown() override {
+        devices = {};
+        show_from = 0;
     }
     std::vector<Call> of(char what) const {
         std::vector<Call> out;
@@ -99,9 +96,9 @@ protected:
 TEST_F(PlayerTest, PendingQuitEndsTheShowBeforeTheFirstFrame) {
     TimelineEntry track[] = {entry(0, 0, 10), END};
     TimelineEntry* list[] = {track, nullptr};
-    track_list = list;
-    push_key(SDLK_ESCAPE);
-    EXPECT_EQ(run_timeline(), 0);
+    push_input(INPUT_KEY_DOWN, KEY_ESCAPE);
+    EXPECT_EQ(play(list), 0);
+    EXPECT_EQ(presents, 0);
     EXPECT_TRUE(calls.empty());
 }
 
@@ -109,9 +106,7 @@ TEST_F(PlayerTest, EntryIsInitialisedOnceRenderedFromStartAndFinishedAtEnd) {
     frame_steps = {50};
     TimelineEntry track[] = {entry(0, 0.1, 0.3), entry(1, 0.3, 500), END};
     TimelineEntry* list[] = {track, nullptr};
-    track_list = list;
-    frames_rendered = 0;
-    run_timeline();
+    play(list);
 
     auto inits = of('i');
     ASSERT_EQ(inits.size(), 2u);
@@ -139,8 +134,7 @@ TEST_F(PlayerTest, TrackThatFellBehindCatchesUpOneEntryPerFrame) {
     frame_steps = {1000, 10};
     TimelineEntry track[] = {entry(0, 0, 0.1), entry(1, 0.1, 0.2), entry(2, 0.2, 0.3), entry(3, 0.3, 500), END};
     TimelineEntry* list[] = {track, nullptr};
-    track_list = list;
-    run_timeline();
+    play(list);
 
     auto renders = of('r');
     std::vector<int> order;
@@ -162,8 +156,7 @@ TEST_F(PlayerTest, InitReturningZeroIsRetriedNextFrame) {
     init_failures_left = 2;
     TimelineEntry track[] = {entry(0, 2.5, 500), END};
     TimelineEntry* list[] = {track, nullptr};
-    track_list = list;
-    run_timeline();
+    play(list);
     auto inits = of('i');
     ASSERT_EQ(inits.size(), 3u);
     EXPECT_EQ(inits[0].frame_time, 0);
@@ -177,8 +170,7 @@ TEST_F(PlayerTest, EmptyTrackIsSkippedAndTracksPlayInListOrder) {
     TimelineEntry first[] = {entry(0, 0, 500), END};
     TimelineEntry second[] = {entry(1, 0, 500), END};
     TimelineEntry* list[] = {empty, first, second, nullptr};
-    track_list = list;
-    run_timeline();
+    play(list);
     auto renders = of('r');
     ASSERT_GE(renders.size(), 2u);
     EXPECT_EQ(renders[0].entry, 0);
@@ -189,26 +181,78 @@ TEST_F(PlayerTest, EmptyTrackIsSkippedAndTracksPlayInListOrder) {
 TEST_F(PlayerTest, ShowStopsAt185SecondsAndSkipsAccumulateOnePerFrame) {
     TimelineEntry empty[] = {END};
     TimelineEntry* list[] = {empty, nullptr};
-    track_list = list;
-    EXPECT_EQ(run_timeline(), 185);  // frames at 0, 1, ... 184 s
+    EXPECT_EQ(play(list), 185);  // frames at 0, 1, ... 184 s
+    EXPECT_EQ(presents, 185);
 
     SetUp();
-    track_list = list;
-    push_key(SDLK_SPACE);
-    push_key(SDLK_SPACE);
-    EXPECT_EQ(run_timeline(), 183);
+    push_input(INPUT_KEY_DOWN, KEY_SPACE);
+    push_input(INPUT_KEY_DOWN, KEY_SPACE);
+    EXPECT_EQ(play(list), 183);
     EXPECT_EQ(show_start, -2000000);
 }
 
 TEST_F(PlayerTest, SkipShowsFromTheNextFrame) {
     TimelineEntry track[] = {entry(0, 0, 500), END};
     TimelineEntry* list[] = {track, nullptr};
-    track_list = list;
-    push_key(SDLK_SPACE);  // taken before the first frame
-    run_timeline();
+    push_input(INPUT_KEY_DOWN, KEY_SPACE);  // taken before the first frame
+    play(list);
     auto renders = of('r');
     EXPECT_EQ(renders[0].frame_time, 0);
     EXPECT_EQ(renders[1].frame_time, 2000000);
+}
+
+TEST_F(PlayerTest, LaterStartPlaysEveryPassedEntryOnceInOrderBeforeTheFirstFrame) {
+    TimelineEntry track[] = {entry(0, 0, 1), entry(1, 1, 2), entry(2, 2, 3), entry(3, 3, 500), END};
+    TimelineEntry* list[] = {track, nullptr};
+    show_from = seconds(2.5);
+    show_until = seconds(4.5);
+    EXPECT_EQ(play(list), 2);  // frames at 2.5 and 3.5 s
+
+    // Catching up as one very long first frame at 2.5 s would: entry 0, never
+    // initialised, is finished at once; every later passed entry is
+    // initialised, rendered once with its whole duration elapsed, and
+    // finished; nothing is presented until the first frame.
+    std::string order;
+    for (const Call& c : calls) order += std::string(1, c.what) + std::to_string(c.entry) + " ";
+    EXPECT_EQ(order, "d-100 i1 r1 d1 i2 r2 r2 d2 i3 r3 ");
+    EXPECT_EQ(calls[2].elapsed, 1500000);
+    EXPECT_EQ(calls[5].elapsed, 500000);
+    // The first frame draws entry 2 at 2.5 s, the second finishes it at 3.5 s.
+    EXPECT_EQ(calls[6].frame_time, 2500000);
+    EXPECT_EQ(calls[6].elapsed, 500000);
+    EXPECT_EQ(calls[7].frame_time, 3500000);
+    EXPECT_EQ(presents, 2);
+}
+
+TEST_F(PlayerTest, ResetFinishesCurrentEntriesAndPlaysTheSameAgain) {
+    TimelineEntry track[] = {entry(0, 0, 1.5), entry(1, 1.5, 500), END};
+    TimelineEntry* list[] = {track, nullptr};
+    show_until = seconds(3);
+    play(list);
+    std::vector<Call> first = calls;
+    ASSERT_EQ(list[0], &track[1]);
+
+    calls.clear();
+    player_reset();
+    // Only the entry that still held a state is finished by the reset.
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].what, 'd');
+    EXPECT_EQ(calls[0].entry, 1);
+    EXPECT_EQ(list[0], &track[0]);
+    EXPECT_EQ(track[0].state, 0);
+    EXPECT_EQ(track[1].state, 0);
+
+    calls.clear();
+    now_ms = 0;
+    frame_index = 0;
+    clock_reset();
+    play(list);
+    ASSERT_EQ(calls.size(), first.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].what, first[i].what) << i;
+        EXPECT_EQ(calls[i].entry, first[i].entry) << i;
+        EXPECT_EQ(calls[i].frame_time, first[i].frame_time) << i;
+    }
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ void render_a(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t
 TEST(Profiler, MeasuresWholeMillisecondsPerKeyAndReportsAverages) {
     clock_use_source(&FAKE);
     clock_reset();
-    profile_bind(1, profile_key(render_a));
+    const ProfileRow rows[] = {{profile_key(render_a), "Background zoom"}, {0, "Twirl"}};
+    profile_set_rows(rows, 2);
 
     // Two renders: 3 ms and under a millisecond (counted, adds 0).
     profile_start();
@@ -47,8 +48,7 @@ TEST(Profiler, MeasuresWholeMillisecondsPerKeyAndReportsAverages) {
         },
         ::testing::ExitedWithCode(0),
         regex_literal("Timing results (average):\nRefresh 1.000000ms\nBackground zoom 1.500000ms\n"
-                      "Twirl n/a\nAdding with clamping n/a\nZoomrotator n/a\nCrossfade Scrollers n/a\n"
-                      "3D plane n/a\n"));
+                      "Twirl n/a\n"));
 }
 
 TEST(Clock, FixedStepNeverDrifts) {
@@ -62,7 +62,7 @@ TEST(Clock, FixedStepNeverDrifts) {
     EXPECT_EQ(seen, (std::vector<std::int32_t>{0, 16000, 33000, 50000, 66000, 83000, 100000}));
     for (int k = 7; k < 60; ++k) clock_frame_presented();
     EXPECT_EQ(clock_now(), 1000000);
-    clock_use_source(&SDL_TICKS);
+    clock_use_source(&MONOTONIC_TICKS);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The 3D plane and the fire process it shares with the rain: generator,
 // rising blur, drops and brush, camera glide, frame set-up and checks.
+#include "effects/fire.h"
 #include "effects/plane3d.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Rain: the write limit, the square brush, the halved palette, the colour
 // addition and the checks.
+#include "effects/fire.h"
 #include "effects/rain.h"
 
 #include <gtest/gtest.h>

@@ -165,7 +165,7 @@ TEST(ZoomrotatorDeath, WideSourceStopsBeforeAnyPixelIsWritten) {
             std::atexit(report_untouched);
             render(fixed_view(32.0f, 0.0f), source, screen);
         },
-        ::testing::ExitedWithCode(0), "Fatal Error: rotzoomer source pic must be 128x128 at :.*destination untouched");
+        ::testing::ExitedWithCode(FATAL_EXIT_STATUS), "Fatal Error: rotzoomer source pic must be 128x128 at :.*destination untouched");
 }
 
 TEST(Zoomrotator, LargestDestinationIsAccepted) {

@@ -1,7 +1,6 @@
 // The picture slot table: work pictures, preloading and look-ups.
 #include <string>
 
-#include "core/player.h"
 #include "pictures/slots.h"
 #include "support/test_support.h"
 
@@ -10,6 +9,9 @@ namespace {
 EffectState no_init(void*, Bitmap*, Bitmap*, std::int32_t) { return 1; }
 void no_render(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {}
 void no_done(EffectState) {}
+// The two files the fixtures name.
+const char* fixture_file(PictureId id) { return id == 109 ? "gfx/black.pcx" : id == 127 ? "gfx/dead2.pcx" : "gfx/none.pcx"; }
+
 constexpr TimelineEntry END = {END_OF_TRACK, 0, 0, nullptr, nullptr, nullptr, -1, -1, -1, nullptr, 0};
 
 TEST(Slots, WorkPicturesAndPreloadingOfSources) {
@@ -25,8 +27,7 @@ TEST(Slots, WorkPicturesAndPreloadingOfSources) {
         END,
     };
     TimelineEntry* list[] = {track, nullptr};
-    track_list = list;
-    init_pictures();
+    init_pictures(list, fixture_file);
 
     struct Work {
         int id, width, height, depth;
@@ -56,6 +57,34 @@ TEST(Slots, WorkPicturesAndPreloadingOfSources) {
 
     release_pictures();
     for (Bitmap* slot : picture_slots) EXPECT_EQ(slot, nullptr);
+}
+
+TEST(Slots, ResetRestoresWhatEffectsChangedAndReadsAgainOnlyChangedPictures) {
+    std::string dir = scratch_dir("slots-reset");
+    run_command("mkdir -p " + dir + "/gfx");
+    write_test_pcx(dir + "/gfx/black.pcx", 128, 128, 3);
+    write_test_pcx(dir + "/gfx/dead2.pcx", 160, 128, 7);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    TimelineEntry track[] = {{0, 0, 1, no_init, no_render, no_done, 109, 127, 196, nullptr, 0}, END};
+    TimelineEntry* list[] = {track, nullptr};
+    init_pictures(list, fixture_file);
+    // Work pictures start cleared.
+    for (int i = 0; i < 160 * 128; ++i) ASSERT_EQ(pixels32(picture_slots[196])[i], 0u);
+
+    Bitmap* untouched = picture_slots[127];
+    Bitmap* painted = picture_slots[109];
+    pixels8(painted)[5] = 200;                 // an effect animating a picture in place
+    painted->palette[3] = rgb18(9, 9, 9);      // and one fading its palette
+    untouched->palette[7] = rgb18(1, 1, 1);
+    pixels32(picture_slots[196])[0] = 0x3f3f3f00u;
+
+    reset_pictures();
+    EXPECT_EQ(picture_slots[127], untouched);  // unchanged pixels: not read again
+    EXPECT_EQ(untouched->palette[7], untouched->base_palette[7]);
+    EXPECT_EQ(pixels8(picture_slots[109])[5], 3);
+    EXPECT_EQ(picture_slots[109]->palette[3], picture_slots[109]->base_palette[3]);
+    EXPECT_EQ(pixels32(picture_slots[196])[0], 0u);
+    release_pictures();
 }
 
 TEST(Slots, IdsWithoutContentAreFatal) {

@@ -1,6 +1,5 @@
 // The show's script: its shape, its records, and the whole show played
 // headless on the fixed-step clock.
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "core/player.h"
-#include "core/startup.h"
 #include "effects/background_zoom.h"
 #include "effects/copy.h"
 #include "effects/fades.h"
@@ -242,48 +240,20 @@ TEST(WholeShow, StartAtTheThreeDPlaneShowsItAtOnce) {
     EXPECT_GT(std::atoi(colours.output.c_str()), 4);
 }
 
-// Quit and skip commands given to the real show, through SDL's event queue.
-int frames_seen = 0;
-void press(SDLKey key) {
-    SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
-void prepare_and_quit() {
-    prepare_show();
-    press(SDLK_ESCAPE);
-}
-void skip_now_and_then(std::int32_t) {
-    ++frames_seen;
-    if (frames_seen % 500 == 0) press(SDLK_SPACE);
-}
-
-int play_show(void (*prepare)(), std::initializer_list<const char*> args) {
-    std::vector<char*> argv = {const_cast<char*>("sixbit")};
-    for (const char* a : args) argv.push_back(const_cast<char*>(a));
-    argv.push_back(nullptr);
-    Show show = {show_track_list(), prepare};
-    return run_demo(static_cast<int>(argv.size()) - 1, argv.data(), show);
-}
-
+// Quit and skip commands given to the real show from a keys file.
 TEST(WholeShow, PendingQuitAndSkips) {
-    std::string data = data_dir();
-    EXPECT_EXIT(
-        {
-            redirect_stdout_to_stderr();
-            std::exit(play_show(prepare_and_quit, {"--headless", "-nosound", "--fixed-fps", "60", "--data", data.c_str()}));
-        },
-        ::testing::ExitedWithCode(1), regex_literal("0 Frames rendered in 0.000000 secs."));
-    // 22 skips of one second at 60 frames per second: the show reaches 185 s
-    // 22 seconds of frames sooner.
-    EXPECT_EXIT(
-        {
-            redirect_stdout_to_stderr();
-            frame_presented_hook = skip_now_and_then;
-            std::exit(play_show(prepare_show, {"--headless", "-nosound", "--fixed-fps", "60", "--data", data.c_str()}));
-        },
-        ::testing::ExitedWithCode(1), "Frames rendered in 185\\.[0-9]+ secs\\.");
+    std::string dir = scratch_dir("show-keys");
+    run_command("printf '0 escape\\n' > " + dir + "/quit");
+    RunResult run = run_command(show_command("--fixed-fps 60 --no-menu --keys " + dir + "/quit"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("0 Frames rendered in 0.000000 secs."), std::string::npos) << run.output;
+
+    // Nineteen skips of one second at 60 frames per second, before frames
+    // 500, 1000, ... 9500: each takes 60 frames off the 11,100 of the show.
+    run_command("for k in $(seq 500 500 9500); do echo \"$k space\"; done > " + dir + "/skips");
+    run = run_command(show_command("--fixed-fps 60 --no-menu --keys " + dir + "/skips"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("9960 Frames rendered in 185.000000 secs."), std::string::npos) << run.output;
 }
 
 }  // namespace

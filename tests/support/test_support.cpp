@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 
 std::string regex_literal(const std::string& text) {
     std::string out;
@@ -51,7 +52,44 @@ RunResult run_command(const std::string& command) {
     return result;
 }
 
+namespace {
+
+std::deque<InputEvent> queued_input;
+
+bool double_poll(InputEvent* event) {
+    if (queued_input.empty()) return false;
+    *event = queued_input.front();
+    queued_input.pop_front();
+    return true;
+}
+
+bool double_read_pcm(std::int32_t* word) {
+    *word = mixer_double_word;
+    return true;
+}
+void double_write_pcm(std::int32_t word) { mixer_double_writes.push_back(word); }
+
+void double_show(const std::uint32_t* screen) {
+    ++video_double_frames;
+    video_double_screen.assign(screen, screen + 320 * 240);
+}
+
+}  // namespace
+
+const InputDevice INPUT_DOUBLE = {double_poll};
+void push_input(int type, int code) { queued_input.push_back({type, code}); }
+void clear_input() { queued_input.clear(); }
+
+const Mixer MIXER_DOUBLE = {double_read_pcm, double_write_pcm};
+std::int32_t mixer_double_word = 0;
+std::vector<std::int32_t> mixer_double_writes;
+
+const VideoDevice VIDEO_DOUBLE = {double_show};
+int video_double_frames = 0;
+std::vector<std::uint32_t> video_double_screen;
+
 std::string program_path() { return SIXBIT_PROGRAM; }
+std::string headless_program_path() { return SIXBIT_HEADLESS_PROGRAM; }
 std::string data_dir() { return SIXBIT_DATA_DIR; }
 
 std::string scratch_dir(const std::string& name) {

@@ -8,20 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "core/devices.h"
+#include "core/fatal.h"
 #include "pictures/bitmap.h"
 
 // Escapes a literal text for use as a death-test regular expression.
 std::string regex_literal(const std::string& text);
 
 // Runs `statement` in a death-test child and expects it to end through
-// fatal_error with exactly this message (status 0, "Fatal Error: <message> at :").
+// fatal_error with exactly this message (its own status, "Fatal Error: <message> at :").
 #define EXPECT_FATAL(statement, message)                                                 \
     EXPECT_EXIT(                                                                         \
         {                                                                                \
             redirect_stdout_to_stderr();                                                 \
             statement;                                                                   \
         },                                                                               \
-        ::testing::ExitedWithCode(0), regex_literal(std::string("Fatal Error: ") + (message) + " at :"))
+        ::testing::ExitedWithCode(FATAL_EXIT_STATUS), regex_literal(std::string("Fatal Error: ") + (message) + " at :"))
 
 // fatal_error prints on standard output; death tests read standard error.
 void redirect_stdout_to_stderr();
@@ -47,8 +49,22 @@ struct RunResult {
 };
 RunResult run_command(const std::string& command);
 
+// Device doubles. The input double hands out queued events one per poll; the
+// mixer double holds one word and records every write; the video double
+// counts frames and keeps the last screen.
+extern const InputDevice INPUT_DOUBLE;
+void push_input(int type, int code);
+void clear_input();
+extern const Mixer MIXER_DOUBLE;
+extern std::int32_t mixer_double_word;
+extern std::vector<std::int32_t> mixer_double_writes;
+extern const VideoDevice VIDEO_DOUBLE;
+extern int video_double_frames;
+extern std::vector<std::uint32_t> video_double_screen;
+
 // The program, the generated asset pack and a scratch folder for this build.
 std::string program_path();
+std::string headless_program_path();
 std::string data_dir();
 std::string scratch_dir(const std::string& name);  // made fresh and empty
 

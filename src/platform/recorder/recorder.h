@@ -27,5 +27,5 @@ bool recorder_write_audio(const void* data, std::size_t bytes);
 void recorder_end_audio();
 // Closes the pipes and waits for ffmpeg; true when it finished the file.
 bool recorder_finish();
-// ffmpeg's last error line ("" when it said nothing).
+// What ffmpeg said (its last few KiB, "" when it said nothing).
 std::string recorder_error();

@@ -93,8 +93,10 @@ bool recorder_start(const RecorderSettings& s, std::string* error) {
                                      "-f", "rawvideo", "-pix_fmt", "bgr0", "-s", size, "-r", rate,
                                      "-thread_queue_size", INPUT_QUEUE, "-i", "pipe:0"};
     if (s.with_audio) {
-        args.insert(args.end(), {"-f", "s16le", "-ar", "44100", "-ac", "1", "-thread_queue_size", INPUT_QUEUE,
-                                 "-i", "pipe:3"});
+        // The samples' format is given in full, so ffmpeg need not wait for
+        // more music than the frames sent so far hold before it starts.
+        args.insert(args.end(), {"-f", "s16le", "-ar", "44100", "-ac", "1", "-probesize", "32", "-analyzeduration",
+                                 "0", "-thread_queue_size", INPUT_QUEUE, "-i", "pipe:3"});
     }
     if (s.scale > 1) args.insert(args.end(), {"-vf", scaled});
     if (ends_with(s.path, ".mkv")) {
@@ -168,9 +170,6 @@ bool recorder_finish() {
 
 std::string recorder_error() {
     std::lock_guard<std::mutex> hold(message_lock);
-    // The last non-empty line is ffmpeg's conclusion.
     std::size_t end = messages.find_last_not_of("\r\n");
-    if (end == std::string::npos) return "";
-    std::size_t start = messages.find_last_of("\r\n", end);
-    return messages.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return end == std::string::npos ? std::string() : messages.substr(0, end + 1);
 }

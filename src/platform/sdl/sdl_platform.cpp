@@ -184,16 +184,23 @@ void set_icon(const std::string& file) {
 bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickSource** ticks, std::string* error) {
     settings = wanted;
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK);
     sdl_open = true;
     at_fatal_error(sdl_close);
+    const char* no_display =
+        "no display to open a window on (DISPLAY is not set); play headless with --headless, or record the show "
+        "with --record FILE";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        bool display_expected = chosen != nullptr || std::getenv("DISPLAY") != nullptr;
+        *error = display_expected ? std::string("init_video: cannot open the display: ") + SDL_GetError() : no_display;
+        sdl_close();
+        return false;
+    }
     char driver[32] = "";
     SDL_VideoDriverName(driver, sizeof driver);
-    if (driver[0] == '\0' || (terminal_art_driver(driver) && chosen == nullptr)) {
+    if (terminal_art_driver(driver) && chosen == nullptr) {
         sdl_close();
-        *error =
-            "no display to open a window on (DISPLAY is not set); play headless with --headless, or record the "
-            "show with --record FILE";
+        *error = no_display;
         return false;
     }
     SDL_JoystickOpen(0);  // stays open until SDL_Quit

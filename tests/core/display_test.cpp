@@ -1,15 +1,16 @@
-// The screen: border, doubled picture, untouched bands.
+// The screen: border, doubled picture, untouched bands, and what the video
+// device is handed.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "device/video.h"
+#include "core/display.h"
 #include "support/test_support.h"
 
 namespace {
 
-TEST(Video, BorderAndDoubledPictureLandWhereTheyBelong) {
+TEST(Display, BorderAndDoubledPictureLandWhereTheyBelong) {
     // A border whose first pixel is stored as 00 12 34 56 and the rest zero.
     std::string path = scratch_dir("video") + "/border.chk";
     std::vector<unsigned char> file(256000, 0);
@@ -50,7 +51,7 @@ TEST(Video, BorderAndDoubledPictureLandWhereTheyBelong) {
     }
 }
 
-TEST(Video, ShortBorderFileLeavesBlackAndMissingFileIsReported) {
+TEST(Display, ShortBorderFileLeavesBlackAndMissingFileIsReported) {
     std::string dir = scratch_dir("video-short");
     std::string path = dir + "/border.chk";
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -64,20 +65,19 @@ TEST(Video, ShortBorderFileLeavesBlackAndMissingFileIsReported) {
     EXPECT_FALSE(load_border((dir + "/missing.chk").c_str()));
 }
 
-TEST(Video, ScalerDrawsExactBlocks) {
-    const std::uint32_t frame[6] = {1, 2, 3, 4, 5, 6};  // 3 x 2
-    for (int scale : {1, 2, 3, 5}) {
-        int pitch = (3 * scale + 2) * 4;  // two spare words per row stay untouched
-        std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch / 4) * 2 * scale, 0xDEAD);
-        scale_frame(frame, 3, 2, reinterpret_cast<std::uint8_t*>(out.data()), pitch, scale);
-        for (int y = 0; y < 2 * scale; ++y) {
-            for (int x = 0; x < 3 * scale + 2; ++x) {
-                std::uint32_t want = x < 3 * scale ? frame[(y / scale) * 3 + x / scale] : 0xDEAD;
-                ASSERT_EQ(out[static_cast<std::size_t>(y) * (pitch / 4) + x], want)
-                    << "scale " << scale << " at " << x << "," << y;
-            }
-        }
-    }
+TEST(Display, PresentComposesIntoTheScreenAndHandsItToTheVideo) {
+    devices.video = &VIDEO_DOUBLE;
+    video_double_frames = 0;
+    for (std::uint32_t& p : border_pixels) p = 0x00010203u;
+    std::vector<std::uint32_t> picture(160 * 128, rgb18(1, 2, 3));
+    present_frame(picture.data());
+    devices = {};
+    EXPECT_EQ(video_double_frames, 1);
+    ASSERT_EQ(video_double_screen.size(), 320u * 240u);
+    EXPECT_EQ(video_double_screen[0], 0u);                // rows 0..19 stay black
+    EXPECT_EQ(video_double_screen[20 * 320], 0x00010203u);  // the border
+    EXPECT_EQ(video_double_screen[56 * 320], 0x0004080Cu);  // the picture
+    EXPECT_EQ(std::memcmp(video_double_screen.data(), screen_pixels, sizeof screen_pixels), 0);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/startup.h"
+#include "app/startup.h"
+#include "platform/sdl/sdl_platform.h"
+#include "script/picture_files.h"
 #include "support/test_support.h"
 
 namespace {
@@ -25,14 +27,14 @@ std::string small_data_dir() {
 Show empty_show() {
     static TimelineEntry empty[] = {END};
     static TimelineEntry* list[] = {empty, nullptr};
-    return {list, nullptr};
+    return {list, nullptr, nullptr, picture_file};
 }
 
 int play(const Show& show, std::initializer_list<const char*> args) {
     std::vector<char*> argv = {const_cast<char*>("sixbit")};
     for (const char* a : args) argv.push_back(const_cast<char*>(a));
     argv.push_back(nullptr);
-    return run_demo(static_cast<int>(argv.size()) - 1, argv.data(), show);
+    return run_demo(static_cast<int>(argv.size()) - 1, argv.data(), show, &SDL_PLATFORM);
 }
 
 TEST(Startup, FixedStepRunOfAnEmptyScriptReportsFramesSecondsAndTimings) {
@@ -46,26 +48,27 @@ TEST(Startup, FixedStepRunOfAnEmptyScriptReportsFramesSecondsAndTimings) {
         ::testing::ExitedWithCode(1),
         regex_literal("9250 Frames rendered in 185.000000 secs.\n50.000000 FPS\nTiming results (average):\n"
                       "Refresh ") +
-            "[0-9]+\\.[0-9]{6}ms\n" + regex_literal("Background zoom n/a\nTwirl n/a\n"));
+            "[0-9]+\\.[0-9]{6}ms\n$");
 }
 
 TEST(Startup, MissingPictureFileIsFatalAtTimeZero) {
     std::string dir = small_data_dir();
     TimelineEntry track[] = {{0, 0, 1000000, nothing_init, nothing_render, nothing_done, 3, -1, 196, nullptr, 0}, END};
     TimelineEntry* list[] = {track, nullptr};
-    Show show = {list, nullptr};
+    Show show = {list, nullptr, nullptr, picture_file};
     EXPECT_FATAL(play(show, {"--headless", "-nosound", "--data", dir.c_str()}), "File not found:gfx/04.pcx");
     EXPECT_EXIT(
         {
             redirect_stdout_to_stderr();
             play(show, {"--headless", "-nosound", "--data", dir.c_str()});
         },
-        ::testing::ExitedWithCode(0), "at :0\\.000000\n");
+        ::testing::ExitedWithCode(FATAL_EXIT_STATUS), "at :0\\.000000\n");
 }
 
 TEST(Startup, MissingFilesAtStartUp) {
     Show show = empty_show();
     std::string bare = scratch_dir("startup-bare");
+    run_command("mkdir -p " + bare + "/gfx");
     EXPECT_FATAL(play(show, {"--headless", "-nosound", "--data", bare.c_str()}), "File not found:gfx/border.chk");
     // With sound on, the sample file is needed; with -nosound it is never opened.
     std::string dir = small_data_dir();
@@ -79,11 +82,18 @@ TEST(Startup, MissingFilesAtStartUp) {
         ::testing::ExitedWithCode(1), "9250 Frames rendered");
 }
 
-TEST(Startup, VideoModeThatCannotBeSetIsFatal) {
+TEST(Startup, WindowThatCannotOpenIsFatalAndNoDisplayIsSaidPlainly) {
     std::string dir = small_data_dir();
     RunResult run = run_command("SDL_VIDEODRIVER=no-such-driver " + program_path() + " -nosound --data " + dir);
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Fatal Error: init_video: cannot set the video mode: "), std::string::npos)
+    EXPECT_EQ(run.status, FATAL_EXIT_STATUS) << run.output;
+    EXPECT_NE(run.output.find("Fatal Error: init_video: cannot open the display: "), std::string::npos)
+        << run.output;
+    // Without a display, no terminal-art fallback: a plain word on what to do.
+    run = run_command("env -u DISPLAY -u SDL_VIDEODRIVER " + program_path() + " -nosound --data " + dir);
+    EXPECT_EQ(run.status, FATAL_EXIT_STATUS) << run.output;
+    EXPECT_NE(run.output.find("no display to open a window on (DISPLAY is not set); play headless with "
+                              "--headless, or record the show with --record FILE"),
+              std::string::npos)
         << run.output;
 }
 
@@ -96,12 +106,13 @@ TEST(Startup, OnlyTheExactNoSoundSpellingsSwitchTheMusicOff) {
 
 TEST(Startup, NoMenuEndsWithStatusZeroAndUntilEndsEarly) {
     std::string dir = small_data_dir();
+    std::string data_option = "--data=" + dir;
     Show show = empty_show();
     EXPECT_EXIT(
         {
             redirect_stdout_to_stderr();
-            std::exit(play(show, {"--headless", "-nosound", "--fixed-fps", "10", "--until", "2.5", "--no-menu",
-                                  "--data", dir.c_str()}));
+            std::exit(play(show, {"--headless", "-nosound", "--fixed-fps=10", "--until", "2.5", "--no-menu",
+                                  data_option.c_str()}));
         },
         ::testing::ExitedWithCode(0), regex_literal("25 Frames rendered in 2.500000 secs.\n10.000000 FPS\n"));
 }
@@ -129,6 +140,55 @@ TEST(Startup, HelpVersionAndBadOptions) {
                            Bad{{"--at", "1,x", "--shots", "/tmp"}, "--at"}, Bad{{"--at", "3"}, "--shots"},
                            Bad{{"--data"}, "needs a value"}}) {
         EXPECT_EXIT(std::exit(play(show, bad.args)), ::testing::ExitedWithCode(2), bad.complaint);
+    }
+}
+
+// The real show, headless, in a subprocess.
+std::string show_command(const std::string& options) {
+    return headless_program_path() + " --no-menu --data " + data_dir() + " " + options;
+}
+
+TEST(Startup, ReportCountsTheSecondsPlayedAndNeverPrintsNan) {
+    // From 180 s at 10 frames per second: 50 frames over 5 s played.
+    RunResult run = run_command(show_command("-nosound --fixed-fps 10 --start 180"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("50 Frames rendered in 185.000000 secs.\n10.000000 FPS\n"), std::string::npos)
+        << run.output;
+
+    // A quit before the first frame: no frame, no time, no rate.
+    std::string dir = scratch_dir("startup-quit-at-once");
+    RunResult keys = run_command("printf '0 escape\\n' > " + dir + "/keys");
+    ASSERT_EQ(keys.status, 0);
+    run = run_command(show_command("-nosound --fixed-fps 10 --keys " + dir + "/keys"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("0 Frames rendered in 0.000000 secs.\n0.000000 FPS\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("nan"), std::string::npos) << run.output;
+}
+
+TEST(Startup, UnknownOptionsAreIgnoredWithAWordAndMissingDataSaysWhereItLooked) {
+    RunResult run = run_command(show_command("--nosound --fixed-fps 10 --until 0.5 -x"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("sixbit: unknown option --nosound ignored (did you mean -nosound?)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("unknown option -x ignored (did you mean -h?)"), std::string::npos) << run.output;
+
+    run = run_command(headless_program_path() + " -nosound --data /nonexistent-sixbit-data");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("cannot find the show's data (gfx/ and sound/); looked in:\n  "
+                              "/nonexistent-sixbit-data\nSay where it is with --data DIR"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(Startup, InterruptAndTerminateEndTheShowWithTheReport) {
+    // Real time, so the show is still playing when the signal comes.
+    for (const char* signal_name : {"INT", "TERM"}) {
+        RunResult run = run_command(show_command("-nosound") + " & pid=$!; sleep 1; kill -" + signal_name +
+                                    " $pid; wait $pid; echo status=$?");
+        EXPECT_NE(run.output.find("Frames rendered in"), std::string::npos) << signal_name << run.output;
+        EXPECT_NE(run.output.find("status=0"), std::string::npos) << signal_name << run.output;
     }
 }
 

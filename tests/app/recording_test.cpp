@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/fatal.h"
 #include "support/test_support.h"
 
 namespace {
@@ -10,7 +11,7 @@ std::string quiet(const std::string& command) { return command + " 2>/dev/null";
 
 long long to_number(const std::string& text) { return std::atoll(text.c_str()); }
 
-TEST(Recorder, LosslessRecordingHoldsEveryFrameAndItsMusic) {
+TEST(Recording, LosslessRecordingHoldsEveryFrameAndItsMusic) {
     std::string dir = scratch_dir("record-mkv");
     RunResult run = run_command(program_path() + " --record " + dir + "/show.mkv --scale 1 --until 3 --no-menu" +
                                 " --shots " + dir + " --at 0 --data " + data_dir());
@@ -33,20 +34,20 @@ TEST(Recorder, LosslessRecordingHoldsEveryFrameAndItsMusic) {
     EXPECT_NE(first.output.substr(0, 32), "d41d8cd98f00b204e9800998ecf8427e");  // not empty
 }
 
-TEST(Recorder, Mp4StreamsLastAsLongAsTheShow) {
+TEST(Recording, Mp4StreamsLastAsLongAsTheShow) {
     std::string dir = scratch_dir("record-mp4");
     RunResult run = run_command(program_path() + " --record " + dir + "/show.mp4 --fixed-fps 30 --until 3 " +
                                 "--no-menu --data " + data_dir());
     ASSERT_EQ(run.status, 0) << run.output;
     RunResult probe = run_command(quiet("ffprobe -v error -show_entries stream=codec_type,width,height,duration "
                                         "-of csv=p=0 " + dir + "/show.mp4"));
-    // One line per stream: "video,960,720,3.000000" and "audio,3.0xxxxx".
+    // One line per stream: "video,1280,960,3.000000" and "audio,3.0xxxxx".
     double video_s = -1, audio_s = -1;
     std::size_t at = 0;
     while (at < probe.output.size()) {
         std::size_t end = probe.output.find('\n', at);
         std::string line = probe.output.substr(at, end - at);
-        if (line.rfind("video,960,720,", 0) == 0) video_s = std::atof(line.c_str() + 14);
+        if (line.rfind("video,1280,960,", 0) == 0) video_s = std::atof(line.c_str() + 15);
         if (line.rfind("audio,", 0) == 0) audio_s = std::atof(line.c_str() + 6);
         if (end == std::string::npos) break;
         at = end + 1;
@@ -55,11 +56,48 @@ TEST(Recorder, Mp4StreamsLastAsLongAsTheShow) {
     EXPECT_NEAR(audio_s, 3.0, 1.0 / 30) << probe.output;
 }
 
-TEST(Recorder, UnwritableFileIsReportedAndNothingHangs) {
-    RunResult run = run_command(program_path() + " --record /nonexistent-dir/show.mkv --until 1 --no-menu --data " +
-                                data_dir());
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("Recording failed: ffmpeg stopped taking frames"), std::string::npos) << run.output;
+TEST(Recording, FilesThatCannotBeWrittenAreFatalWithFfmpegsReason) {
+    std::string dir = scratch_dir("record-fail");
+    run_command("mkdir -p " + dir + "/read-only && chmod 555 " + dir + "/read-only");
+    struct Case {
+        std::string path;
+        const char* reason;  // part of ffmpeg's own words
+    };
+    const Case cases[] = {
+        {"/nonexistent-dir/show.mkv", "No such file or directory"},
+        {dir + "/show.unknown-extension", "suitable output format"},
+        {"/dev/full", ""},
+    };
+    for (const Case& c : cases) {
+        RunResult run = run_command(program_path() + " --record '" + c.path + "' --until 1 --no-menu --data " +
+                                    data_dir());
+        EXPECT_EQ(run.status, FATAL_EXIT_STATUS) << c.path << run.output;
+        EXPECT_NE(run.output.find("\nffmpeg: "), std::string::npos) << c.path << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.path << run.output;
+        EXPECT_NE(run.output.find("Fatal Error: Recording failed:" + c.path + " at :"), std::string::npos)
+            << c.path << run.output;
+        EXPECT_EQ(run.output.find("Frames rendered"), std::string::npos) << c.path << run.output;
+    }
+}
+
+TEST(Recording, InterruptedRecordingIsAPlayableFileOfEveryFrameSent) {
+    std::string dir = scratch_dir("record-interrupted");
+    RunResult run = run_command(program_path() + " --record " + dir + "/show.mkv --scale 1 --no-menu --data " +
+                                data_dir() + " 2>&1 & pid=$!; sleep 2; kill -INT $pid; wait $pid; echo status=$?");
+    EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
+    std::size_t at = run.output.find("recorded ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    long long sent = std::atoll(run.output.c_str() + at + 9);
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, 11100);  // stopped before the end
+    RunResult frames = run_command(quiet("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                         "stream=nb_read_frames -of csv=p=0 " + dir + "/show.mkv"));
+    EXPECT_EQ(to_number(frames.output), sent);
+    RunResult samples = run_command(quiet("ffmpeg -v error -i " + dir + "/show.mkv -map 0:a -f s16le - | wc -c"));
+    // The music may run up to 4096 samples ahead of the last frame sent.
+    long long music = to_number(samples.output) / 2;
+    EXPECT_GE(music, sent * 44100 / 60);
+    EXPECT_LE(music, sent * 44100 / 60 + 4096);
 }
 
 }  // namespace

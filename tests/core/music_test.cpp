@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/music.h"
+#include "core/music.h"
 #include "support/test_support.h"
 
 namespace {
@@ -44,7 +44,7 @@ TEST(Music, OddLengthsNeverWritePastTheBuffer) {
     }
 }
 
-TEST(Music, BytesReachingTheDeviceAreTheSpecifiedOnes) {
+TEST(Music, SdlDeviceReceivesFourCopiesOfEachTrackByte) {
     // The show's pictures with a short sample file holding a known ramp;
     // SDL's disk driver writes what the device would play.
     std::string dir = scratch_dir("music");
@@ -56,8 +56,8 @@ TEST(Music, BytesReachingTheDeviceAreTheSpecifiedOnes) {
     std::fclose(f);
 
     std::string out = dir + "/device.raw";
-    RunResult r = run_command("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + out + " SDL_DISKAUDIODELAY=0 " +
-                              program_path() + " --headless --until 0.5 --no-menu --data " + dir);
+    RunResult r = run_command("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + out +
+                              " SDL_DISKAUDIODELAY=0 " + program_path() + " --until 0.5 --no-menu --data " + dir);
     ASSERT_EQ(r.status, 0) << r.output;
 
     std::FILE* in = std::fopen(out.c_str(), "rb");

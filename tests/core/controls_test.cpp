@@ -1,0 +1,70 @@
+// Commands and volume levels, against input and mixer test doubles.
+#include <vector>
+
+#include "core/controls.h"
+#include "support/test_support.h"
+
+namespace {
+
+class Controls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        devices.mixer = &MIXER_DOUBLE;
+        devices.input = &INPUT_DOUBLE;
+        clear_input();
+        mixer_double_writes.clear();
+    }
+    void TearDown() override { devices = {}; }
+};
+
+TEST_F(Controls, StartLevelsComeFromTheMixerWord) {
+    mixer_double_word = 100 + (90 << 8);
+    init_controls();
+    EXPECT_EQ(volume_left, 100);
+    EXPECT_EQ(volume_right, 90);
+}
+
+TEST_F(Controls, VolumeButtonsStepByTenWithinZeroAndNinetyNine) {
+    struct Case {
+        int left, right, button, want_left, want_right;
+    };
+    const Case cases[] = {
+        {100, 100, BUTTON_VOL_UP, 99, 99},   {100, 100, BUTTON_VOL_DOWN, 90, 90},
+        {5, 5, BUTTON_VOL_DOWN, 0, 0},       {95, 95, BUTTON_VOL_UP, 99, 99},
+        {30, 50, BUTTON_VOL_UP, 40, 60},     {30, 50, BUTTON_VOL_DOWN, 20, 40},
+        {80, 95, BUTTON_VOL_UP, 90, 99},     {3, 20, BUTTON_VOL_DOWN, 0, 10},
+        {30, 50, 14, 30, 50},                {30, 50, 0, 30, 50},
+    };
+    for (const Case& c : cases) {
+        volume_left = c.left;
+        volume_right = c.right;
+        mixer_double_writes.clear();
+        EXPECT_EQ(button_command(c.button), CMD_NONE);
+        EXPECT_EQ(volume_left, c.want_left);
+        EXPECT_EQ(volume_right, c.want_right);
+        // Every button without a command writes the mixer, changed or not.
+        ASSERT_EQ(mixer_double_writes.size(), 1u);
+        EXPECT_EQ(mixer_double_writes[0], c.want_left + c.want_right * 256);
+    }
+}
+
+TEST_F(Controls, EventsBecomeOneCommandPerCall) {
+    volume_left = volume_right = 50;
+    push_input(INPUT_KEY_DOWN, KEY_ESCAPE);
+    push_input(INPUT_KEY_DOWN, KEY_SPACE);
+    push_input(INPUT_KEY_DOWN, 'a');
+    push_input(0, 0);  // a release: the platform reports it as nothing
+    push_input(INPUT_BUTTON_DOWN, BUTTON_A);
+    push_input(INPUT_BUTTON_DOWN, BUTTON_B);
+    push_input(INPUT_BUTTON_DOWN, BUTTON_Y);
+    push_input(INPUT_QUIT, 0);  // the window's close button, Ctrl+C, kill
+    push_input(INPUT_BUTTON_DOWN, BUTTON_VOL_UP);
+    std::vector<int> commands;
+    for (int i = 0; i < 10; ++i) commands.push_back(poll_command());
+    EXPECT_EQ(commands, (std::vector<int>{CMD_QUIT, CMD_SKIP, CMD_NONE, CMD_NONE, CMD_SKIP, CMD_QUIT, CMD_QUIT,
+                                          CMD_QUIT, CMD_NONE, CMD_NONE}));
+    // Only the press of VOL UP changed the levels.
+    EXPECT_EQ(mixer_double_writes, (std::vector<std::int32_t>{60 + 60 * 256}));
+}
+
+}  // namespace

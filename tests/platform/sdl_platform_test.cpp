@@ -1,0 +1,98 @@
+// The SDL platform on SDL's dummy video driver: what its events become for
+// the engine, and the scaler that draws the screen into a larger window.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/controls.h"
+#include "platform/posix/mixer.h"
+#include "platform/sdl/sdl_platform.h"
+#include "support/test_support.h"
+
+namespace {
+
+void push_key(SDLKey key, Uint8 type = SDL_KEYDOWN, SDLMod mod = KMOD_NONE) {
+    SDL_Event e = {};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+TEST(SdlPlatform, EventsBecomeTheEnginesInputEvents) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    PlatformSettings settings;
+    settings.scale = 1;
+    settings.sound = false;
+    Devices opened = {};
+    const TickSource* ticks = nullptr;
+    std::string error;
+    ASSERT_TRUE(SDL_PLATFORM.open(settings, &opened, &ticks, &error)) << error;
+    ASSERT_NE(opened.input, nullptr);
+    EXPECT_EQ(opened.audio, nullptr);  // no sound asked for
+
+    push_key(SDLK_ESCAPE);
+    push_key(SDLK_ESCAPE, SDL_KEYUP);
+    push_key(SDLK_p);
+    push_key(SDLK_PLUS);
+    push_key(SDLK_KP_MINUS);
+    SDL_Event joy = {};
+    joy.type = SDL_JOYBUTTONDOWN;
+    joy.jbutton.button = BUTTON_A;
+    SDL_PushEvent(&joy);
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+
+    struct Want {
+        int type, code;
+    };
+    const Want wants[] = {{INPUT_KEY_DOWN, KEY_ESCAPE},       {0, 0},
+                          {INPUT_KEY_DOWN, 'p'},              {INPUT_BUTTON_DOWN, BUTTON_VOL_UP},
+                          {INPUT_BUTTON_DOWN, BUTTON_VOL_DOWN}, {INPUT_BUTTON_DOWN, BUTTON_A},
+                          {INPUT_QUIT, 0}};
+    for (const Want& want : wants) {
+        InputEvent event = {-1, -1};
+        ASSERT_TRUE(opened.input->poll(&event));
+        EXPECT_EQ(event.type, want.type);
+        EXPECT_EQ(event.code, want.code);
+    }
+    InputEvent none;
+    EXPECT_FALSE(opened.input->poll(&none));
+    SDL_PLATFORM.close();
+}
+
+TEST(SdlPlatform, ScalerDrawsExactBlocks) {
+    const std::uint32_t frame[6] = {1, 2, 3, 4, 5, 6};  // 3 x 2
+    for (int scale : {1, 2, 3, 5}) {
+        int pitch = (3 * scale + 2) * 4;  // two spare words per row stay untouched
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch / 4) * 2 * scale, 0xDEAD);
+        scale_frame(frame, 3, 2, reinterpret_cast<std::uint8_t*>(out.data()), pitch, scale);
+        for (int y = 0; y < 2 * scale; ++y) {
+            for (int x = 0; x < 3 * scale + 2; ++x) {
+                std::uint32_t want = x < 3 * scale ? frame[(y / scale) * 3 + x / scale] : 0xDEAD;
+                ASSERT_EQ(out[static_cast<std::size_t>(y) * (pitch / 4) + x], want)
+                    << "scale " << scale << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(SoftwareMixer, LevelsScaleTheStream) {
+    SOFTWARE_MIXER.write_pcm(50 + (50 << 8));
+    std::int16_t samples[3] = {1000, -32768, 32512};
+    software_mixer_apply(samples, 3);
+    EXPECT_EQ(samples[0], 500);
+    EXPECT_EQ(samples[1], -16384);
+    EXPECT_EQ(samples[2], 16256);
+    std::int32_t word = 0;
+    ASSERT_TRUE(SOFTWARE_MIXER.read_pcm(&word));
+    EXPECT_EQ(word, 50 + (50 << 8));
+    SOFTWARE_MIXER.write_pcm(100 + (100 << 8));
+}
+
+}  // namespace
