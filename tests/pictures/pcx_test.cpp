@@ -1,5 +1,8 @@
 // The PCX reader on small hand-made files, good and bad.
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,67 @@ TEST(Pcx, BadFilesEndWithAMessageNamingTheFile) {
     Bitmap* b = load_pcx(write_file("widest.pcx", pcx_file(8191, 0, wide)).c_str());
     EXPECT_EQ(b->width, 8192);
     release_bitmap(b);
+}
+
+// The shortest stream for a row of `width` pixels: runs of 63, then a literal
+// for one pixel left over or a run for 2 to 62.
+Bytes shortest_stream(int width) {
+    Bytes stream;
+    for (int left = width; left > 0; left -= 63) {
+        if (left == 1) {
+            stream.push_back(0x2A);
+        } else {
+            stream.push_back(static_cast<unsigned char>(0xC0 | (left > 63 ? 63 : left)));
+            stream.push_back(0xD1);
+        }
+    }
+    return stream;
+}
+
+TEST(Pcx, ShortestFilesLoadAndOneByteLessIsTruncated) {
+    // A file shorter than its picture could ever be coded in is refused before
+    // the picture is allocated; these sit exactly at that length.
+    for (int width : {1, 2, 62, 63, 64, 65, 126, 127, 128, 190}) {
+        Bytes stream = shortest_stream(width);
+        Bytes file = pcx_file(width - 1, 0, stream);
+        std::string name = "shortest-" + std::to_string(width) + ".pcx";
+        Bitmap* b = load_pcx(write_file(name, file).c_str());
+        EXPECT_EQ(b->width, width) << name;
+        EXPECT_EQ(pixels8(b)[width - 1], width % 63 == 1 ? 0x2A : 0xD1) << name;
+        release_bitmap(b);
+
+        file.pop_back();
+        std::string cut = write_file("cut-" + name, file);
+        EXPECT_FATAL(load_pcx(cut.c_str()), "PCX palette truncated:" + cut);
+    }
+}
+
+// Lowers the data limit to what the process uses now plus `room` bytes, so a
+// larger allocation fails.
+void limit_data_growth(long room) {
+    long data_kib = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmData:", 0) == 0) data_kib = std::stol(line.substr(7));
+    }
+    rlimit limit{};
+    getrlimit(RLIMIT_DATA, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(data_kib * 1024 + room);
+    setrlimit(RLIMIT_DATA, &limit);
+}
+
+TEST(Pcx, ShortFileClaimingAHugePictureAllocatesNoPicture) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator reserves its memory up front, so a data limit shows nothing";
+#endif
+    // 200 bytes claiming 8192x8192: allocating the 64 MiB picture first would
+    // end with "Memory allocation error" under a 16 MiB limit.
+    Bytes stream;
+    for (int i = 0; i < 36; ++i) stream.insert(stream.end(), {0xFF, 0x01});
+    Bytes file = pcx_file(8191, 8191, stream, false, 0);
+    ASSERT_EQ(file.size(), 200u);
+    std::string path = write_file("huge-claim.pcx", file);
+    EXPECT_FATAL(limit_data_growth(16 << 20); load_pcx(path.c_str()), "PCX pixel data truncated:" + path);
 }
 
 TEST(Pcx, MissingFileKeepsItsMessageWhateverTheNameLength) {
