@@ -113,10 +113,15 @@ PcxDecoded decode_pcx(const std::uint8_t* bytes, std::size_t size) {
 }
 
 Bitmap* load_pcx(const char* file_name) {
-    int fd = open(file_name, O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer forever; with
+    // it the open returns at once and the check below refuses the FIFO.
+    int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) pcx_error("File not found:", file_name);
     struct stat info;
-    if (fstat(fd, &info) != 0) info.st_size = 0;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        pcx_error("Not a regular file:", file_name);
+    }
 
     // One read for the whole file; a read that ends early leaves the decoder
     // a shorter file, which it reports as truncated.

@@ -19,6 +19,6 @@ struct PcxDecoded {
 PcxDecoded decode_pcx(const std::uint8_t* bytes, std::size_t size);
 
 // Reads the file in one go and decodes it. Ends through fatal_error with a
-// message naming the file when it cannot be opened ("File not found:") or is
-// malformed.
+// message naming the file when it cannot be opened ("File not found:"), is not
+// a regular file ("Not a regular file:") or is malformed.
 Bitmap* load_pcx(const char* file_name);

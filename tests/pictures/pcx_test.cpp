@@ -1,5 +1,8 @@
-// The PCX reader on small hand-made files, good and bad.
+// The PCX reader on small hand-made files, good and bad, and on files that
+// are not regular files.
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -162,6 +165,24 @@ TEST(Pcx, ShortFileClaimingAHugePictureAllocatesNoPicture) {
     ASSERT_EQ(file.size(), 200u);
     std::string path = write_file("huge-claim.pcx", file);
     EXPECT_FATAL(limit_data_growth(16 << 20); load_pcx(path.c_str()), "PCX pixel data truncated:" + path);
+}
+
+TEST(Pcx, OnlyRegularFilesAreRead) {
+    std::string dir = scratch_dir("pcx-not-regular");
+    std::string fifo = dir + "/fifo.pcx";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir, std::string("/dev/zero")}) {
+        // The alarm ends a reader that blocks (a FIFO without a writer) instead
+        // of leaving the test waiting.
+        EXPECT_FATAL(alarm(10); load_pcx(path.c_str()), "Not a regular file:" + path);
+    }
+    // A link to a picture is read as the picture.
+    write_test_pcx(dir + "/picture.pcx", 3, 2, 9);
+    ASSERT_EQ(symlink("picture.pcx", (dir + "/link.pcx").c_str()), 0);
+    Bitmap* b = load_pcx((dir + "/link.pcx").c_str());
+    EXPECT_EQ(b->width, 3);
+    EXPECT_EQ(pixels8(b)[5], 9);
+    release_bitmap(b);
 }
 
 TEST(Pcx, MissingFileKeepsItsMessageWhateverTheNameLength) {
