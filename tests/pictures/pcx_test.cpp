@@ -1,11 +1,16 @@
-// The PCX reader on small hand-made files, good and bad, and on files that
-// are not regular files.
+// The PCX reader on small hand-made files, good and bad, on files that are
+// not regular files, and on the fuzz target's seed corpus.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -189,6 +194,74 @@ TEST(Pcx, MissingFileKeepsItsMessageWhateverTheNameLength) {
     EXPECT_FATAL(load_pcx("gfx/none.pcx"), "File not found:gfx/none.pcx");
     std::string long_name = "gfx/" + std::string(300, 'x') + ".pcx";
     EXPECT_FATAL(load_pcx(long_name.c_str()), "File not found:" + long_name);
+}
+
+// The fuzz target's seed corpus, replayed through the reader as the program
+// reads a picture. Every file either loads, giving the same picture as the
+// decoder on the bytes in memory, or ends with one of the reader's messages
+// naming the file; the files listed here end the way they say.
+TEST(PcxCorpus, EveryFileLoadsOrEndsWithAReaderMessage) {
+    const char* const messages[] = {"PCX header truncated:",     "PCX picture size out of range:",
+                                    "PCX pixel data truncated:", "PCX run past end of picture:",
+                                    "PCX palette missing:",      "PCX palette truncated:"};
+    const std::map<std::string, std::string> outcomes = {
+        {"pack-24.pcx", "loads"},
+        {"pack-black.pcx", "loads"},
+        {"pack-ck9qb3.pcx", "loads"},
+        {"pack-dead2.pcx", "loads"},
+        {"one-literal.pcx", "loads"},
+        {"zero-runs.pcx", "loads"},
+        {"odd-header.pcx", "loads"},
+        {"trailing-bytes.pcx", "loads"},
+        {"shortest-64x1.pcx", "loads"},
+        {"shortest-64x1-cut.pcx", "PCX palette truncated:"},
+        {"header-only.pcx", "PCX header truncated:"},
+        {"size-out-of-range.pcx", "PCX picture size out of range:"},
+        {"huge-claim.pcx", "PCX pixel data truncated:"},
+        {"run-value-missing.pcx", "PCX pixel data truncated:"},
+        {"run-past-end.pcx", "PCX run past end of picture:"},
+        {"no-marker.pcx", "PCX palette missing:"},
+        {"short-palette.pcx", "PCX palette truncated:"},
+    };
+    std::vector<std::string> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(SIXBIT_PCX_CORPUS)) {
+        if (entry.path().extension() == ".pcx") paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const auto& [name, outcome] : outcomes) {
+        EXPECT_TRUE(std::filesystem::exists(std::string(SIXBIT_PCX_CORPUS) + "/" + name)) << name;
+    }
+
+    for (const std::string& path : paths) {
+        std::string name = std::filesystem::path(path).filename().string();
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        PcxDecoded decoded = decode_pcx(bytes.data(), bytes.size());
+        ASSERT_NE(decoded.picture == nullptr, decoded.fault == nullptr) << name;
+        std::string outcome = decoded.fault != nullptr ? decoded.fault : "loads";
+        auto listed = outcomes.find(name);
+        if (listed != outcomes.end()) {
+            EXPECT_EQ(outcome, listed->second) << name;
+        }
+
+        if (decoded.fault != nullptr) {
+            EXPECT_TRUE(std::any_of(std::begin(messages), std::end(messages),
+                                    [&](const char* m) { return outcome == m; }))
+                << name << ": " << outcome;
+            EXPECT_FATAL(load_pcx(path.c_str()), outcome + path) << name;
+            continue;
+        }
+        Bitmap* memory = decoded.picture;
+        Bitmap* loaded = load_pcx(path.c_str());
+        EXPECT_EQ(loaded->width, memory->width) << name;
+        EXPECT_EQ(loaded->height, memory->height) << name;
+        std::size_t count = static_cast<std::size_t>(memory->width) * static_cast<std::size_t>(memory->height);
+        EXPECT_EQ(std::memcmp(pixels8(loaded), pixels8(memory), count), 0) << name;
+        EXPECT_EQ(std::memcmp(loaded->palette, memory->palette, 256 * 4), 0) << name;
+        EXPECT_EQ(std::memcmp(loaded->base_palette, memory->palette, 256 * 4), 0) << name;
+        release_bitmap(loaded);
+        release_bitmap(memory);
+    }
 }
 
 }  // namespace
