@@ -159,11 +159,9 @@ void limit_data_growth(long room) {
 }
 
 TEST(Pcx, ShortFileClaimingAHugePictureAllocatesNoPicture) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator reserves its memory up front, so a data limit shows nothing";
-#endif
     // 200 bytes claiming 8192x8192: allocating the 64 MiB picture first would
-    // end with "Memory allocation error" under a 16 MiB limit.
+    // fail under a 16 MiB limit ("Memory allocation error", or the sanitizer's
+    // out-of-memory report).
     Bytes stream;
     for (int i = 0; i < 36; ++i) stream.insert(stream.end(), {0xFF, 0x01});
     Bytes file = pcx_file(8191, 8191, stream, false, 0);
