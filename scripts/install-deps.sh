@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages sixbit needs to build, test and play, when any
-# of them is missing. Runs apt-get update once, then apt-get install -y, as
-# root or through sudo.
+# Installs the Debian packages sixbit needs to build, test and play, and any
+# named as arguments (scripts/fuzz.sh adds clang), when any of them is
+# missing. Runs apt-get update once, then apt-get install -y, as root or
+# through sudo.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libsdl1.2-dev libpng-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   imagemagick ffmpeg
+  "$@"
 )
 
 missing=()

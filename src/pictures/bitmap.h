@@ -30,7 +30,8 @@ constexpr std::uint32_t red_of(std::uint32_t p) { return (p >> 8) & 0xff; }
 constexpr std::uint32_t green_of(std::uint32_t p) { return (p >> 16) & 0xff; }
 constexpr std::uint32_t blue_of(std::uint32_t p) { return (p >> 24) & 0xff; }
 
-// Allocates the record and its buffers (not cleared) through alloc_or_die.
+// Allocates the record and its buffers, pixels and palettes all zero; ends
+// through fatal_error("Memory allocation error") when memory runs out.
 Bitmap* create_bitmap(std::int32_t width, std::int32_t height, std::int32_t depth);
 // Frees the buffers and the record.
 void release_bitmap(Bitmap* bitmap);

@@ -2,12 +2,21 @@
 // stream from offset 128, then the marker byte and the 768-byte palette right
 // behind the pixels. Components are reduced to 6 bits.
 //
-// Every read and write is bounded: a file that ends early, a run that would
-// overflow the picture, or an absurd size ends through fatal_error naming the
-// file, so no file can make the reader touch memory it does not own.
+// The decoder works on the whole file in memory and bounds every read and
+// write: a file that ends early, a run that would overflow the picture, or an
+// absurd size gives a fault, so no file can make it touch memory it does not
+// own. A file too short for the picture it claims is refused before the
+// picture is allocated. The loader reads the file in one go and turns a fault
+// into fatal_error naming the file.
 #include "pictures/pcx.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/fatal.h"
@@ -15,63 +24,120 @@
 
 namespace {
 
-constexpr int PIXEL_DATA_OFFSET = 128;
-constexpr int MAX_SIDE = 8192;
+constexpr std::size_t PIXEL_DATA_OFFSET = 128;
+constexpr std::size_t PALETTE_BYTES = 768;
+constexpr std::int32_t MAX_SIDE = 8192;
+constexpr std::size_t LONGEST_RUN = 63;
 
-[[noreturn]] void pcx_error(const char* what, const char* file_name, std::FILE* f) {
-    if (f) std::fclose(f);
+// The fewest bytes that code `pixels` pixels: a run pair for every 63, then a
+// single literal byte for one pixel left over, or one more pair for 2 to 62.
+constexpr std::size_t shortest_pixel_stream(std::size_t pixels) {
+    std::size_t left = pixels % LONGEST_RUN;
+    return 2 * (pixels / LONGEST_RUN) + (left < 2 ? left : 2);
+}
+
+// The fewest bytes of a well-formed file holding `pixels` pixels.
+constexpr std::size_t shortest_file(std::size_t pixels) {
+    return PIXEL_DATA_OFFSET + shortest_pixel_stream(pixels) + 1 + PALETTE_BYTES;
+}
+
+// Runs the pixel stream from `at` until `total` pixels are coded, storing them
+// in `pixels`, or only looking for the fault when `pixels` is null. Returns
+// the fault or null; `at` ends just behind the stream. A run of count 0
+// consumes its value and writes nothing.
+const char* run_pixel_stream(const std::uint8_t* bytes, std::size_t size, std::size_t& at, std::uint8_t* pixels,
+                             std::size_t total) {
+    std::size_t n = 0;
+    while (n < total) {
+        if (at == size) return "PCX pixel data truncated:";
+        std::uint8_t c = bytes[at++];
+        if ((c & 0xC0) != 0xC0) {
+            if (pixels != nullptr) pixels[n] = c;
+            ++n;
+            continue;
+        }
+        if (at == size) return "PCX pixel data truncated:";
+        std::uint8_t value = bytes[at++];
+        std::size_t count = c & 0x3F;
+        if (count > total - n) return "PCX run past end of picture:";
+        if (pixels != nullptr) std::memset(pixels + n, value, count);
+        n += count;
+    }
+    return nullptr;
+}
+
+// The fault of what follows the pixel stream at `at`, or null: the marker
+// byte (12 in a sound file, not checked) and the whole palette.
+const char* palette_fault(std::size_t size, std::size_t at) {
+    if (at == size) return "PCX palette missing:";
+    if (size - at - 1 < PALETTE_BYTES) return "PCX palette truncated:";
+    return nullptr;
+}
+
+[[noreturn]] void pcx_error(const char* what, const char* file_name) {
     std::string message = std::string(what) + file_name;
     fatal_error(message.c_str());
 }
 
-int read_byte(std::FILE* f, const char* file_name, const char* where) {
-    int c = std::getc(f);
-    if (c == EOF) pcx_error(where, file_name, f);
-    return c;
-}
-
 }  // namespace
 
-Bitmap* load_pcx(const char* file_name) {
-    std::FILE* f = std::fopen(file_name, "rb");
-    if (f == nullptr) pcx_error("File not found:", file_name, nullptr);
+PcxDecoded decode_pcx(const std::uint8_t* bytes, std::size_t size) {
+    if (size < PIXEL_DATA_OFFSET) return {nullptr, "PCX header truncated:"};
+    std::int32_t width = (bytes[8] | (bytes[9] << 8)) + 1;
+    std::int32_t height = (bytes[10] | (bytes[11] << 8)) + 1;
+    if (width > MAX_SIDE || height > MAX_SIDE) return {nullptr, "PCX picture size out of range:"};
+    const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 
-    unsigned char header[PIXEL_DATA_OFFSET];
-    if (std::fread(header, 1, sizeof header, f) != sizeof header) {
-        pcx_error("PCX header truncated:", file_name, f);
-    }
-    std::int32_t width = (header[8] | (header[9] << 8)) + 1;
-    std::int32_t height = (header[10] | (header[11] << 8)) + 1;
-    if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) {
-        pcx_error("PCX picture size out of range:", file_name, f);
+    std::size_t at = PIXEL_DATA_OFFSET;
+    if (size < shortest_file(total)) {
+        // Malformed whatever the bytes are: find which fault without the picture.
+        const char* fault = run_pixel_stream(bytes, size, at, nullptr, total);
+        return {nullptr, fault != nullptr ? fault : palette_fault(size, at)};
     }
 
     Bitmap* b = create_bitmap(width, height, DEPTH_CLUT);
-    std::uint8_t* pixels = pixels8(b);
-    const std::int32_t total = width * height;
-    std::int32_t n = 0;
-    while (n < total) {
-        int c = read_byte(f, file_name, "PCX pixel data truncated:");
-        if ((c & 0xC0) == 0xC0) {
-            int value = read_byte(f, file_name, "PCX pixel data truncated:");
-            int count = c & 0x3F;
-            if (count > total - n) pcx_error("PCX run past end of picture:", file_name, f);
-            for (int i = 0; i < count; ++i) pixels[n + i] = static_cast<std::uint8_t>(value);
-            n += count;
-        } else {
-            pixels[n++] = static_cast<std::uint8_t>(c);
-        }
+    const char* fault = run_pixel_stream(bytes, size, at, pixels8(b), total);
+    if (fault == nullptr) fault = palette_fault(size, at);
+    if (fault != nullptr) {
+        release_bitmap(b);
+        return {nullptr, fault};
     }
-
-    read_byte(f, file_name, "PCX palette missing:");  // the marker, 12 in a sound file
-    unsigned char rgb[768];
-    if (std::fread(rgb, 1, sizeof rgb, f) != sizeof rgb) pcx_error("PCX palette truncated:", file_name, f);
+    const std::uint8_t* rgb = bytes + at + 1;
     for (int i = 0; i < 256; ++i) {
         std::uint32_t entry = rgb18((rgb[3 * i] >> 2) & 0x3f, (rgb[3 * i + 1] >> 2) & 0x3f,
                                     (rgb[3 * i + 2] >> 2) & 0x3f);
         b->palette[i] = entry;
         b->base_palette[i] = entry;
     }
-    std::fclose(f);
-    return b;
+    return {b, nullptr};
+}
+
+Bitmap* load_pcx(const char* file_name) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer forever; with
+    // it the open returns at once and the check below refuses the FIFO.
+    int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) pcx_error("File not found:", file_name);
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        pcx_error("Not a regular file:", file_name);
+    }
+
+    // One read for the whole file; a read that ends early leaves the decoder
+    // a shorter file, which it reports as truncated.
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
+    auto* bytes = static_cast<std::uint8_t*>(alloc_or_die(size));
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = read(fd, bytes + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+
+    PcxDecoded decoded = decode_pcx(bytes, got);
+    std::free(bytes);
+    if (decoded.fault != nullptr) pcx_error(decoded.fault, file_name);
+    return decoded.picture;
 }

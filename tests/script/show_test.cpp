@@ -240,6 +240,27 @@ TEST(WholeShow, StartAtTheThreeDPlaneShowsItAtOnce) {
     EXPECT_GT(std::atoi(colours.output.c_str()), 4);
 }
 
+TEST(WholeShow, LateStartGivesTheSameFramesWhateverMemoryHeld) {
+    // The catch-up to 140 s runs effects that read work picture 188 before the
+    // plane has drawn it. MALLOC_PERTURB_ makes glibc fill every new block
+    // with the complement of its byte: the frames must not notice.
+    std::string first;
+    for (const char* perturb : {"0", "165"}) {
+        std::string dir = scratch_dir(std::string("show-perturb-") + perturb);
+        RunResult run = run_command(std::string("MALLOC_PERTURB_=") + perturb + " " +
+                                    show_command("--fixed-fps 60 --start 140 --until 141 --no-menu --shots " + dir +
+                                                 " --at 140,140.5"));
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::string frames = read_file(dir + "/sixbit-140.000s.png") + read_file(dir + "/sixbit-140.500s.png");
+        ASSERT_GT(frames.size(), 1000u) << "perturb " << perturb;
+        if (first.empty()) {
+            first = frames;
+        } else {
+            EXPECT_EQ(frames, first) << "MALLOC_PERTURB_=" << perturb << " changes the frames";
+        }
+    }
+}
+
 // Quit and skip commands given to the real show from a keys file.
 TEST(WholeShow, PendingQuitAndSkips) {
     std::string dir = scratch_dir("show-keys");
