@@ -36,10 +36,14 @@ export PATH="/usr/bin:$PATH"
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 jobs=$(nproc 2>/dev/null || echo 2)
 
+echo "Building with $(emcc --version | head -1)"
+
 # The asset pack comes from the native build, and so does the native program
 # whose screenshots the browser tests compare with.
+native_targets=(assets)
+[ "$mode" = test ] && native_targets+=(sixbit-headless)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target assets sixbit-headless
+cmake --build build -j"$jobs" --target "${native_targets[@]}"
 
 emcmake cmake -S . -B build-web/cmake -DCMAKE_BUILD_TYPE=Release -DSIXBIT_WITH_SDL=OFF -DSIXBIT_BENCH=OFF \
   -DSIXBIT_WEB_DATA="$PWD/build/data" -DSIXBIT_WEB_SITE="$PWD/build-web" >/dev/null
