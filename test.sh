@@ -20,4 +20,9 @@ echo "== tests (normal build) =="
 ctest --test-dir build -j"$jobs" --output-on-failure || status=1
 echo "== tests (sanitizer build) =="
 ctest --test-dir build-asan -j"$jobs" --output-on-failure || status=1
+
+# The browser build (emscripten), tested in headless Chromium: its canvas
+# against the native screenshots, real-time play with music, errors shown.
+echo "== browser build and its tests (./web.sh --test) =="
+./web.sh --test || status=1
 exit $status

@@ -3,7 +3,6 @@
 // tile mapper's.
 #include "effects/tile_effects.h"
 
-#include <bit>
 #include <cmath>
 
 #include "core/fatal.h"
@@ -13,11 +12,12 @@
 namespace {
 
 // Phase rates per microsecond, in 1/1024 of a turn. They are the show's own
-// single-precision values, given by bit pattern because the last is one step
-// below the float nearest to 0.0003.
-constexpr float RATE_A = std::bit_cast<float>(0x3A83126Fu);  // 0.001
-constexpr float RATE_B = std::bit_cast<float>(0x3A03126Fu);  // 0.0005
-constexpr float RATE_C = std::bit_cast<float>(0x399D4951u);  // just below 0.0003
+// single-precision values, given exactly as hexadecimal floats (bit patterns
+// 0x3A83126F, 0x3A03126F, 0x399D4951) because the last is one step below the
+// float nearest to 0.0003.
+constexpr float RATE_A = 0x1.0624dep-10f;  // 0.001
+constexpr float RATE_B = 0x1.0624dep-11f;  // 0.0005
+constexpr float RATE_C = 0x1.3a92a2p-12f;  // just below 0.0003
 
 constexpr std::int32_t MAP_CENTRE = 32768;  // centre of the 256x256 map, 8 fraction bits
 constexpr std::int32_t GRID_STEP = 2048;    // 8 source pixels

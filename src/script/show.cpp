@@ -95,19 +95,19 @@ CopyParams C1 = {0, 0,   159, 127,  0, 0, 159, 127,         0.0f, 0.0f,   0.0f, 
 CopyParams C2 = {0, 950, 159, 1728, 0, 0, 159, 127,         0.0f, 777.6f, 0.0f, 0.0f};
 CopyParams C3 = {0, 0,   159, 127,  0, 0, 159, 127,         0.0f, 0.0f,   0.0f, 0.0f};
 
-//                       source rectangle      destination rectangle  source move        dest move   weight start, change  wave 1       wave 2
-WeightedCopyParams T1 = {0,   56,  159, 71,   0,  111, 159, 127,     0.0f,    0.0f,    0.0f, 0.0f,  0.0f,  0.3f,          0.0f, 0.0f,  0.0f, 0.0f};
-WeightedCopyParams T2 = {0,   56,  159, 71,   0,  111, 159, 127,     0.0f,    0.0f,    0.0f, 0.0f,  0.3f,  0.7f,          0.0f, 0.0f,  0.0f, 0.0f};
-WeightedCopyParams T3 = {0,   0,   159, 127,  0,  0,   159, 127,     0.0f,    0.0f,    0.0f, 0.0f,  0.0f,  1.0f,          0.0f, 0.0f,  0.0f, 0.0f};
-WeightedCopyParams T4 = {0,   0,   159, 127,  0,  0,   159, 127,     0.0f,    0.0f,    0.0f, 0.0f,  1.0f,  -1.0f,         0.0f, 0.0f,  0.0f, 0.0f};
-WeightedCopyParams X1 = {0,   0,   127, 127,  16, 0,   159, 127,     0.0f,    0.0f,    0.0f, 0.0f,  0.0f,  1.0f,          0.0f, 0.0f,  0.0f, 0.0f};
-WeightedCopyParams X2 = {0,   0,   127, 127,  16, 0,   159, 127,     0.0f,    0.0f,    0.0f, 0.0f,  0.0f,  0.0f,          0.0f, 0.0f,  0.0f, 0.0f};
-WeightedCopyParams X3 = {0,   0,   159, 1728, 0,  0,   159, 127,     0.0f,    864.0f,  0.0f, 0.0f,  -1.0f, 0.0f,          2.0f, 0.25f, 0.0f, 0.0f};
-WeightedCopyParams X4 = {0,   864, 159, 1728, 0,  0,   159, 127,     0.0f,    86.4f,   0.0f, 0.0f,  0.0f,  1.0f,          0.0f, 0.0f,  0.0f, 0.0f};
-WeightedCopyParams X5 = {0,   704, 127, 831,  0,  0,   159, 127,     0.0f,    -704.0f, 0.0f, 0.0f,  -1.0f, 0.0f,          2.0f, 0.25f, 0.0f, 0.0f};
-WeightedCopyParams X6 = {0,   0,   159, 1055, 16, 0,   159, 127,     0.0f,    1056.0f, 0.0f, 0.0f,  -1.0f, 0.0f,          2.0f, 0.25f, 0.0f, 0.0f};
-WeightedCopyParams X7 = {175, 511, 335, 639,  0,  0,   159, 127,     -319.0f, -639.0f, 0.0f, 0.0f,  -1.0f, 0.0f,          2.0f, 0.25f, 0.0f, 0.0f};
-WeightedCopyParams X8 = {0,   0,   159, 511,  16, 0,   159, 127,     0.0f,    512.0f,  0.0f, 0.0f,  -1.0f, 0.0f,          2.0f, 0.25f, 0.0f, 0.0f};
+//                        source rectangle      destination rectangle  source move        dest move  weight start, change  wave 1       wave 2
+WeightedCopyParams T1 = {{0,   56,  159, 71,   0,  111, 159, 127,     0.0f,    0.0f,    0.0f, 0.0f}, 0.0f,  0.3f,          0.0f, 0.0f,  0.0f, 0.0f};
+WeightedCopyParams T2 = {{0,   56,  159, 71,   0,  111, 159, 127,     0.0f,    0.0f,    0.0f, 0.0f}, 0.3f,  0.7f,          0.0f, 0.0f,  0.0f, 0.0f};
+WeightedCopyParams T3 = {{0,   0,   159, 127,  0,  0,   159, 127,     0.0f,    0.0f,    0.0f, 0.0f}, 0.0f,  1.0f,          0.0f, 0.0f,  0.0f, 0.0f};
+WeightedCopyParams T4 = {{0,   0,   159, 127,  0,  0,   159, 127,     0.0f,    0.0f,    0.0f, 0.0f}, 1.0f,  -1.0f,         0.0f, 0.0f,  0.0f, 0.0f};
+WeightedCopyParams X1 = {{0,   0,   127, 127,  16, 0,   159, 127,     0.0f,    0.0f,    0.0f, 0.0f}, 0.0f,  1.0f,          0.0f, 0.0f,  0.0f, 0.0f};
+WeightedCopyParams X2 = {{0,   0,   127, 127,  16, 0,   159, 127,     0.0f,    0.0f,    0.0f, 0.0f}, 0.0f,  0.0f,          0.0f, 0.0f,  0.0f, 0.0f};
+WeightedCopyParams X3 = {{0,   0,   159, 1728, 0,  0,   159, 127,     0.0f,    864.0f,  0.0f, 0.0f}, -1.0f, 0.0f,          2.0f, 0.25f, 0.0f, 0.0f};
+WeightedCopyParams X4 = {{0,   864, 159, 1728, 0,  0,   159, 127,     0.0f,    86.4f,   0.0f, 0.0f}, 0.0f,  1.0f,          0.0f, 0.0f,  0.0f, 0.0f};
+WeightedCopyParams X5 = {{0,   704, 127, 831,  0,  0,   159, 127,     0.0f,    -704.0f, 0.0f, 0.0f}, -1.0f, 0.0f,          2.0f, 0.25f, 0.0f, 0.0f};
+WeightedCopyParams X6 = {{0,   0,   159, 1055, 16, 0,   159, 127,     0.0f,    1056.0f, 0.0f, 0.0f}, -1.0f, 0.0f,          2.0f, 0.25f, 0.0f, 0.0f};
+WeightedCopyParams X7 = {{175, 511, 335, 639,  0,  0,   159, 127,     -319.0f, -639.0f, 0.0f, 0.0f}, -1.0f, 0.0f,          2.0f, 0.25f, 0.0f, 0.0f};
+WeightedCopyParams X8 = {{0,   0,   159, 511,  16, 0,   159, 127,     0.0f,    512.0f,  0.0f, 0.0f}, -1.0f, 0.0f,          2.0f, 0.25f, 0.0f, 0.0f};
 
 // Track 0: the background, crossfading from each picture to the next.
 TimelineEntry track0[] = {

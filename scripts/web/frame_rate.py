@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""The frame rate the browser build holds, in headless Chromium.
+
+    scripts/web/frame_rate.py [--site build-web] [--seconds 10] [--windows 0,71,135,155]
+
+Two measures:
+- held: the page on the browser's clock (as a viewer sees it, with the
+  music), for --seconds from each start time in --windows; the frames per
+  second of wall time, and the frame intervals (median, 99th percentile,
+  longest). Headless Chromium paces frames at 60 per second, so 60 is the
+  goal and the ceiling.
+- unpaced: the whole show on the fixed step (fps=60), frames back to back;
+  the frames per second the program can make, and the program's own report
+  (average time per call of the present and the six most expensive renders).
+"""
+import argparse
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import chromium  # noqa: E402
+import serve  # noqa: E402
+
+# Records the browser's time of every frame the program shows.
+RECORD_FRAMES = """(() => {
+  window.frame_times = [];
+  const shown = Module.frame_shown;
+  Module.frame_shown = (t, n) => { window.frame_times.push(performance.now()); shown(t, n); };
+})()"""
+
+
+def held(browser, url, start, seconds):
+    browser.navigate(f"{url}index.html?start={start}")
+    browser.wait_for("window.sixbit && window.sixbit.state === 'ready'", 120)
+    browser.evaluate(RECORD_FRAMES)
+    browser.click("#start")
+    browser.wait_for("window.frame_times.length > 0", 30)
+    time.sleep(seconds)
+    times = browser.evaluate("window.frame_times")
+    gaps = sorted(b - a for a, b in zip(times, times[1:]))
+    rate = (len(times) - 1) / ((times[-1] - times[0]) / 1000)
+    return rate, gaps[len(gaps) // 2], gaps[int(len(gaps) * 0.99)], gaps[-1]
+
+
+def unpaced(browser, url):
+    browser.navigate(f"{url}index.html?fps=60&sound=0")
+    browser.wait_for("window.sixbit && window.sixbit.state === 'ready'", 120)
+    browser.click("#start")
+    began = time.monotonic()
+    browser.wait_for("window.sixbit.state === 'ended'", 1800, poll=0.2)
+    wall = time.monotonic() - began
+    frames = browser.evaluate("window.sixbit.frames")
+    return frames, wall, browser.evaluate("window.sixbit.output.join('\\n')")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--site", default="build-web")
+    parser.add_argument("--seconds", type=float, default=10.0)
+    parser.add_argument("--windows", default="0,71,135,155", help="start times in seconds")
+    args = parser.parse_args()
+    server = serve.start(args.site)
+    url = f"http://127.0.0.1:{server.server_port}/"
+    print(f"Headless Chromium, {os.cpu_count()} cores; the page at {url}")
+    print(f"held on the browser's clock, {args.seconds:g} s each:")
+    print("  from      frames/s  median ms  99% ms  longest ms")
+    for start in [float(s) for s in args.windows.split(",")]:
+        with chromium.Chromium() as browser:
+            rate, median, p99, longest = held(browser, url, start, args.seconds)
+        print(f"  {start:6.1f} s  {rate:8.1f}  {median:9.1f}  {p99:6.1f}  {longest:10.1f}", flush=True)
+    with chromium.Chromium() as browser:
+        frames, wall, report = unpaced(browser, url)
+    print(f"unpaced, the whole show on the fixed step: {frames} frames in {wall:.1f} s = {frames / wall:.0f} frames/s")
+    print("  " + report.replace("\n", "\n  "))
+    server.shutdown()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,14 @@
+// The browser platform (WebAssembly): the page's canvas shows the screen,
+// the page's key presses are the input, Web Audio plays the music and the
+// browser's clock gives the ticks. There is no menu program and no hardware
+// mixer: the volume buttons scale the music this program plays.
+//
+// What it needs of the page, on the module object: `canvas`, a 320x240
+// canvas element; `audio_context`, an AudioContext at 44,100 Hz made at the
+// user's start gesture (none: the show plays silent); and optionally
+// `toggle_fullscreen()` and `save_screenshot()` for F11 and F12.
+#pragma once
+
+#include "platform/platform.h"
+
+extern const Platform WEB_PLATFORM;
