@@ -56,7 +56,7 @@ awk -v fps="$fps" -v median="${median:-0}" '
     t = int($2 * 1000 / fps) / 1000
     for (s = 1; s <= scenes; s++) if (t >= from[s] && t < to[s]) { scene_sum[s] += $3; scene_n[s]++; if ($3 > scene_max[s]) scene_max[s] = $3 }
   }
-  $1 == "section" { sec[++sections] = sprintf("  %-24s %7d calls %12.0f per call %12.0f at most", $2, $3, $4 / $3, $5) }
+  $1 == "section" { sec[++sections] = sprintf("  %-24s %6d calls %10.0f per call %10.0f at most %5.1f %% soft-float", $2, $3, $4 / $3, $5, 100 * $6 / $4) }
   $1 == "total" { before = $5 }
   BEGIN {
     split("0 20 45 70 95 120 135 155 180", edges, " ")

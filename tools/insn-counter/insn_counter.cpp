@@ -20,7 +20,7 @@
 //
 // OUT receives, at exit:
 //   frame K INSTRUCTIONS SOFTFLOAT MATHS        per frame, K from 0
-//   section NAME CALLS TOTAL MAXIMUM            per render, and Refresh
+//   section NAME CALLS TOTAL MAXIMUM SOFTFLOAT  per render, and Refresh
 //   function NAME INSTRUCTIONS                  every function that ran in frames
 //   total INSTRUCTIONS SOFTFLOAT MATHS BEFORE   BEFORE: before the first frame
 //
@@ -89,7 +89,7 @@ struct Function {
 
 struct Section {
     std::string name;
-    std::uint64_t calls, total, maximum;
+    std::uint64_t calls, total, maximum, soft_float;
 };
 
 struct FrameCount {
@@ -112,6 +112,7 @@ bool in_frame = false;
 FrameCount frame_start = {0, 0, 0};
 FrameCount before_first_frame = {0, 0, 0};
 std::uint64_t section_start = 0;
+std::uint64_t section_soft_float_start = 0;
 bool in_section = false;
 int section_render = -1;  // index into sections, -1 while no render was entered
 
@@ -142,6 +143,7 @@ void on_start(unsigned int, void*) {
     in_section = true;
     section_render = -1;
     section_start = all_instructions;
+    section_soft_float_start = soft_float_instructions;
 }
 
 void on_stop(unsigned int, void*) {
@@ -151,6 +153,7 @@ void on_stop(unsigned int, void*) {
     s.calls += 1;
     s.total += spent;
     s.maximum = std::max(s.maximum, spent);
+    s.soft_float += soft_float_instructions - section_soft_float_start;
     in_section = false;
 }
 
@@ -217,8 +220,9 @@ void on_exit(qemu_plugin_id_t, void*) {
     }
     for (const Section& s : sections) {
         if (s.calls == 0) continue;
-        std::fprintf(out, "section %s %llu %llu %llu\n", s.name.c_str(), static_cast<unsigned long long>(s.calls),
-                     static_cast<unsigned long long>(s.total), static_cast<unsigned long long>(s.maximum));
+        std::fprintf(out, "section %s %llu %llu %llu %llu\n", s.name.c_str(), static_cast<unsigned long long>(s.calls),
+                     static_cast<unsigned long long>(s.total), static_cast<unsigned long long>(s.maximum),
+                     static_cast<unsigned long long>(s.soft_float));
     }
     for (const Function& f : functions) {
         std::uint64_t in_frames = f.instructions - f.before_first_frame;
@@ -258,7 +262,7 @@ bool load_symbols(const char* path) {
         Kind kind;
         if (!parse_kind(kind_word, &kind)) continue;
         functions.push_back({address, address + size, kind, name, 0, 0});
-        if (kind == RENDER) sections.push_back({name, 0, 0, 0});
+        if (kind == RENDER) sections.push_back({name, 0, 0, 0, 0});
     }
     std::fclose(in);
     // Aliases share an address (the soft-float helpers have several names
@@ -281,7 +285,7 @@ bool load_symbols(const char* path) {
 }  // namespace
 
 int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_t*, int argc, char** argv) {
-    sections.push_back({"Refresh", 0, 0, 0});
+    sections.push_back({"Refresh", 0, 0, 0, 0});
     const char* symbols = nullptr;
     const char* out_path = nullptr;
     for (int i = 0; i < argc; ++i) {
