@@ -64,6 +64,15 @@ void after_frame(std::int32_t frame_time) {
 
 const Platform* open_platform = nullptr;
 
+// What start-up decided, kept for the frames and the shutdown.
+struct Session {
+    Options options;
+    bool headless = false;
+    int fixed_fps = 0;
+    std::vector<ScriptedEvent> scripted_keys;
+};
+Session session;
+
 void close_platform() {
     if (open_platform == nullptr) return;
     const Platform* p = open_platform;
@@ -78,8 +87,10 @@ void present_screen_picture() { present_frame(pixels32(get_picture(SCREEN_PICTUR
 
 }  // namespace
 
-int run_demo(int argc, char** argv, const Show& show, const Platform* window) {
-    Options options = parse_options(argc, argv);
+int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
+    session = Session();
+    Options& options = session.options;
+    options = parse_options(argc, argv);
     for (const std::string& warning : options.warnings) std::fprintf(stderr, "sixbit: %s\n", warning.c_str());
     if (!options.error.empty()) {
         std::fprintf(stderr, "sixbit: %s (see --help)\n", options.error.c_str());
@@ -111,10 +122,12 @@ int run_demo(int argc, char** argv, const Show& show, const Platform* window) {
     no_sound = options.no_sound;
     const bool headless = options.headless || options.record || window == nullptr;
     const int fixed_fps = options.fixed_fps > 0 ? options.fixed_fps : options.record ? RECORDING_FPS : 0;
+    session.headless = headless;
+    session.fixed_fps = fixed_fps;
     show_from = to_demo_time(options.start_s);
     show_until = options.until_s >= 0 ? to_demo_time(options.until_s) : SHOW_LENGTH;
 
-    std::vector<ScriptedEvent> scripted_keys;
+    std::vector<ScriptedEvent>& scripted_keys = session.scripted_keys;
     if (!options.keys_file.empty()) {
         std::string error;
         if (!read_keys_file(from_start_dir(start_dir, options.keys_file), &scripted_keys, &error)) {
@@ -180,9 +193,16 @@ int run_demo(int argc, char** argv, const Show& show, const Platform* window) {
     }
     if (shots_wanted || recording || hashing) frame_presented_hook = after_frame;
     resume_music();
-    run_timeline();
+    player_begin();
+    return DEMO_PLAYING;
+}
 
-    // Shutdown.
+bool demo_frame() { return player_step(); }
+
+int demo_close() {
+    const Options& options = session.options;
+    const bool headless = session.headless;
+    const int fixed_fps = session.fixed_fps;
     std::int32_t t = clock_now();
     pause_music();
     close_music();
@@ -203,4 +223,12 @@ int run_demo(int argc, char** argv, const Show& show, const Platform* window) {
     if (options.no_menu) return EXIT_SHOW_ENDED;
     if (menu != nullptr) menu->start();
     return EXIT_NO_MENU_PROGRAM;
+}
+
+int run_demo(int argc, char** argv, const Show& show, const Platform* window) {
+    int status = demo_open(argc, argv, show, window);
+    if (status != DEMO_PLAYING) return status;
+    while (demo_frame()) {
+    }
+    return demo_close();
 }

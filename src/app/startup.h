@@ -13,3 +13,15 @@ constexpr int EXIT_BAD_COMMAND_LINE = 2;
 // Plays `show`. `window` is the platform for a window, or null in a program
 // that only plays headless. Returns the process's exit status.
 int run_demo(int argc, char** argv, const Show& show, const Platform* window);
+
+// The same in three steps, for platforms whose frames are driven from
+// outside (a browser calls back once per frame):
+// demo_open does everything up to the first frame and returns DEMO_PLAYING,
+// or an exit status when the show does not start (help, a bad command line);
+// demo_frame plays one frame and returns false once the show has ended;
+// demo_close shuts down, prints the report and returns the exit status (it
+// starts the menu program, which returns only when that fails).
+constexpr int DEMO_PLAYING = -1;
+int demo_open(int argc, char** argv, const Show& show, const Platform* window);
+bool demo_frame();
+int demo_close();
