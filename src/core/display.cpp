@@ -9,6 +9,7 @@
 
 #include "core/devices.h"
 #include "core/fatal.h"
+#include "core/target.h"
 
 std::uint32_t border_pixels[BORDER_WIDTH * BORDER_HEIGHT];
 std::uint32_t screen_pixels[SCREEN_WIDTH * SCREEN_HEIGHT];
@@ -40,24 +41,40 @@ void draw_picture(std::uint8_t* screen, int pitch, const std::uint32_t* picture)
     for (int y = 0; y < PICTURE_HEIGHT; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(screen + (PICTURE_TOP_ROW + y) * pitch);
         const std::uint32_t* source = picture + y * PICTURE_WIDTH;
-        const std::uint32_t* end = source + PICTURE_WIDTH;
-        // Two pixels a step (the width is even): on the ARM9 the two loads
-        // become one and the loop overhead is halved.
-        static_assert(PICTURE_WIDTH % 2 == 0);
-        do {
-            std::uint32_t left = screen_word(source[0]);
-            std::uint32_t right = screen_word(source[1]);
-            row[0] = left;
-            row[1] = left;
-            row[2] = right;
-            row[3] = right;
-            row += 4;
-            source += 2;
-        } while (source != end);
+        if constexpr (TARGET_HAS_SIMD) {
+            screen_row_by_pixels(row, source);
+        } else {
+            screen_row_by_pairs(row, source);
+        }
     }
 }
 
 }  // namespace
+
+void screen_row_by_pixels(std::uint32_t* row, const std::uint32_t* source) {
+    for (int x = 0; x < PICTURE_WIDTH; ++x) {
+        std::uint32_t value = screen_word(source[x]);
+        row[2 * x] = value;
+        row[2 * x + 1] = value;
+    }
+}
+
+void screen_row_by_pairs(std::uint32_t* row, const std::uint32_t* source) {
+    // The width is even. On the ARM9 the two loads become one and the loop
+    // overhead is halved.
+    static_assert(PICTURE_WIDTH % 2 == 0);
+    const std::uint32_t* end = source + PICTURE_WIDTH;
+    do {
+        std::uint32_t left = screen_word(source[0]);
+        std::uint32_t right = screen_word(source[1]);
+        row[0] = left;
+        row[1] = left;
+        row[2] = right;
+        row[3] = right;
+        row += 4;
+        source += 2;
+    } while (source != end);
+}
 
 bool load_border(const char* file_name) {
     std::FILE* f = std::fopen(file_name, "rb");

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/target.h"
+
 Drop drops[DROP_COUNT];
 
 namespace {
@@ -168,9 +170,9 @@ void rise_blur_words(const std::uint8_t* src, std::uint8_t* dst, int width, int 
 }
 
 void rise_blur(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
-#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__aarch64__)
-    rise_blur_vectors(src, dst, width, height);
-#else
-    rise_blur_words(src, dst, width, height);
-#endif
+    if constexpr (TARGET_HAS_SIMD) {
+        rise_blur_vectors(src, dst, width, height);
+    } else {
+        rise_blur_words(src, dst, width, height);
+    }
 }
