@@ -20,6 +20,8 @@ echo "== tests (normal build) =="
 ctest --test-dir build -j"$jobs" --output-on-failure || status=1
 echo "== tests (sanitizer build) =="
 ctest --test-dir build-asan -j"$jobs" --output-on-failure || status=1
+echo "== same pixels on the handheld class (ARM cross build under qemu) =="
+scripts/arm-same-pixels.sh || status=1
 
 # The browser build (emscripten), tested in headless Chromium: its canvas
 # against the native screenshots, real-time play with music, errors shown.

@@ -2,6 +2,7 @@
 // beside: the same 81,920 bytes (a 160x128 truecolor picture) moved once.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,11 +12,20 @@ namespace {
 
 constexpr int PICTURE_PIXELS = PICTURE_WIDTH * PICTURE_HEIGHT;
 
+// Both buffers start on a page: two vectors of this size can land a few bytes
+// past a multiple of 4096 apart, where the copy's loads and stores alias in
+// the CPU's store forwarding and the baseline runs many times slower.
+struct PageBuffer {
+    std::uint32_t* words = static_cast<std::uint32_t*>(std::aligned_alloc(4096, PICTURE_PIXELS * 4));
+    ~PageBuffer() { std::free(words); }
+};
+
 void BM_MemcpyBaseline(benchmark::State& state) {
-    std::vector<std::uint32_t> from(PICTURE_PIXELS, 0x01020300u), to(PICTURE_PIXELS);
+    PageBuffer from, to;
+    for (int i = 0; i < PICTURE_PIXELS; ++i) from.words[i] = 0x01020300u;
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), PICTURE_PIXELS * 4);
-        benchmark::DoNotOptimize(to.data());
+        std::memcpy(to.words, from.words, PICTURE_PIXELS * 4);
+        benchmark::DoNotOptimize(to.words);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * PICTURE_PIXELS);

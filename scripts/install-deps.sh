@@ -10,6 +10,7 @@ packages=(
   libsdl1.2-dev libpng-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   imagemagick ffmpeg
+  qemu-user g++-arm-linux-gnueabi
   "$@"
 )
 

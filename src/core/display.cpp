@@ -1,6 +1,7 @@
-// Display output: the border is copied as one block and the screen picture
-// converted from 6-bit components and doubled, then the video device shows
-// the result.
+// Display output: the border rows around the picture band are copied and
+// the screen picture converted from 6-bit components and doubled, then the
+// video device shows the result. Module-wide: the border, the composed screen
+// and whether that screen already holds the border.
 #include "core/display.h"
 
 #include <cstdio>
@@ -8,9 +9,72 @@
 
 #include "core/devices.h"
 #include "core/fatal.h"
+#include "core/target.h"
 
 std::uint32_t border_pixels[BORDER_WIDTH * BORDER_HEIGHT];
 std::uint32_t screen_pixels[SCREEN_WIDTH * SCREEN_HEIGHT];
+
+namespace {
+
+// Whether screen_pixels holds the current border. The border does not change
+// from frame to frame and the picture covers whole rows, so the present draws
+// the border once and then only the picture.
+bool border_on_screen = false;
+
+// The border rows above and below the picture band; the rows in the band
+// would be overwritten by the picture.
+void draw_border(std::uint8_t* screen, int pitch) {
+    for (int y = 0; y < BORDER_HEIGHT; ++y) {
+        int row = BORDER_TOP_ROW + y;
+        if (row >= PICTURE_TOP_ROW && row < PICTURE_TOP_ROW + PICTURE_HEIGHT) continue;
+        std::memcpy(screen + row * pitch, border_pixels + y * BORDER_WIDTH, BORDER_WIDTH * 4);
+    }
+}
+
+// Byte 0 carries no colour; 6-bit components become 8-bit ones with their
+// low two bits clear.
+inline std::uint32_t screen_word(std::uint32_t p) {
+    return (((p >> 8) & 0xff) << 18) + (((p >> 16) & 0xff) << 10) + ((p >> 24) << 2);
+}
+
+void draw_picture(std::uint8_t* screen, int pitch, const std::uint32_t* picture) {
+    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(screen + (PICTURE_TOP_ROW + y) * pitch);
+        const std::uint32_t* source = picture + y * PICTURE_WIDTH;
+        if constexpr (TARGET_HAS_SIMD) {
+            screen_row_by_pixels(row, source);
+        } else {
+            screen_row_by_pairs(row, source);
+        }
+    }
+}
+
+}  // namespace
+
+void screen_row_by_pixels(std::uint32_t* row, const std::uint32_t* source) {
+    for (int x = 0; x < PICTURE_WIDTH; ++x) {
+        std::uint32_t value = screen_word(source[x]);
+        row[2 * x] = value;
+        row[2 * x + 1] = value;
+    }
+}
+
+void screen_row_by_pairs(std::uint32_t* row, const std::uint32_t* source) {
+    // The width is even. On the ARM9 the two loads become one and the loop
+    // overhead is halved.
+    static_assert(PICTURE_WIDTH % 2 == 0);
+    const std::uint32_t* end = source + PICTURE_WIDTH;
+    do {
+        std::uint32_t left = screen_word(source[0]);
+        std::uint32_t right = screen_word(source[1]);
+        row[0] = left;
+        row[1] = left;
+        row[2] = right;
+        row[3] = right;
+        row += 4;
+        source += 2;
+    } while (source != end);
+}
 
 bool load_border(const char* file_name) {
     std::FILE* f = std::fopen(file_name, "rb");
@@ -21,6 +85,7 @@ bool load_border(const char* file_name) {
     std::memset(reinterpret_cast<std::uint8_t*>(border_pixels) + got, 0, sizeof border_pixels - got);
     // The file holds big-endian 0RGB words; turn each into a native word.
     for (std::uint32_t& p : border_pixels) p = __builtin_bswap32(p);
+    border_on_screen = false;
     return true;
 }
 
@@ -29,24 +94,16 @@ void init_display() {
 }
 
 void draw_screen(std::uint8_t* screen, int pitch, const std::uint32_t* picture) {
-    for (int y = 0; y < BORDER_HEIGHT; ++y) {
-        std::memcpy(screen + (BORDER_TOP_ROW + y) * pitch, border_pixels + y * BORDER_WIDTH, BORDER_WIDTH * 4);
-    }
-    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(screen + (PICTURE_TOP_ROW + y) * pitch);
-        const std::uint32_t* source = picture + y * PICTURE_WIDTH;
-        for (int x = 0; x < PICTURE_WIDTH; ++x) {
-            std::uint32_t p = source[x];
-            // Byte 0 carries no colour; 6-bit components become 8-bit ones with
-            // their low two bits clear.
-            std::uint32_t value = (((p >> 8) & 0xff) << 18) + (((p >> 16) & 0xff) << 10) + ((p >> 24) << 2);
-            row[2 * x] = value;
-            row[2 * x + 1] = value;
-        }
-    }
+    draw_border(screen, pitch);
+    draw_picture(screen, pitch, picture);
 }
 
 void present_frame(const std::uint32_t* picture) {
-    draw_screen(reinterpret_cast<std::uint8_t*>(screen_pixels), SCREEN_WIDTH * 4, picture);
+    auto* screen = reinterpret_cast<std::uint8_t*>(screen_pixels);
+    if (!border_on_screen) {
+        draw_border(screen, SCREEN_WIDTH * 4);
+        border_on_screen = true;
+    }
+    draw_picture(screen, SCREEN_WIDTH * 4, picture);
     if (devices.video != nullptr) devices.video->show(screen_pixels);
 }

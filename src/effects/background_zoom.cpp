@@ -44,6 +44,20 @@ std::int32_t source_row(float sy) { return (static_cast<std::int32_t>(sy) & SOUR
 
 bool source_fits(const Bitmap* source) { return source->width == SOURCE_SIDE && source->height >= SOURCE_SIDE; }
 
+// One row of the background: each source row through its column table and
+// its fade table, the two added. Kept out of line so that the ARM9 holds all
+// eight pointers in registers (inlined, they were reloaded from the stack:
+// 15 instructions a pixel instead of 10).
+__attribute__((noinline)) void background_row(std::uint32_t* __restrict out, std::int32_t width,
+                                              const std::uint8_t* __restrict row1,
+                                              const std::int32_t* __restrict column1,
+                                              const std::uint32_t* __restrict fade_out,
+                                              const std::uint8_t* __restrict row2,
+                                              const std::int32_t* __restrict column2,
+                                              const std::uint32_t* __restrict fade_in) {
+    for (std::int32_t x = 0; x < width; ++x) out[x] = fade_out[row1[column1[x]]] + fade_in[row2[column2[x]]];
+}
+
 }  // namespace
 
 EffectState background_zoom_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
@@ -125,11 +139,8 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     const std::uint8_t* source2 = pixels8(src2);
     std::uint32_t* out = pixels32(dst);
     for (std::int32_t y = 0; y < height; ++y, out += width) {
-        const std::uint8_t* row1 = source1 + source_row(sy1);
-        const std::uint8_t* row2 = source2 + source_row(sy2);
-        for (std::int32_t x = 0; x < width; ++x) {
-            out[x] = fade_out[row1[column1[x]]] + fade_in[row2[column2[x]]];
-        }
+        background_row(out, width, source1 + source_row(sy1), column1, fade_out, source2 + source_row(sy2), column2,
+                       fade_in);
         sy1 = sy1 + dsy1;
         sy2 = sy2 + dsy2;
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "core/fatal.h"
+#include "core/target.h"
 #include "effects/pixel.h"
 
 namespace {
@@ -123,6 +124,14 @@ float copy_weight(const WeightedCopyParams& p, float t, std::int32_t elapsed) {
 }
 
 void scale_palette(const std::uint32_t* palette, float weight, std::uint32_t* table) {
+    if constexpr (TARGET_HAS_SIMD) {
+        scale_palette_by_bytes(palette, weight, table);
+    } else {
+        scale_palette_by_values(palette, weight, table);
+    }
+}
+
+void scale_palette_by_bytes(const std::uint32_t* palette, float weight, std::uint32_t* table) {
     for (int i = 0; i < 256; ++i) {
         std::uint32_t entry = palette[i];
         std::uint32_t scaled = 0;
@@ -130,6 +139,21 @@ void scale_palette(const std::uint32_t* palette, float weight, std::uint32_t* ta
             float value = static_cast<float>((entry >> shift) & 0xff);
             scaled |= static_cast<std::uint32_t>(weight * value) << shift;
         }
+        table[i] = scaled;
+    }
+}
+
+void scale_palette_by_values(const std::uint32_t* palette, float weight, std::uint32_t* table) {
+    // A scaled byte depends only on the byte's value: 256 products instead
+    // of one per byte of the palette (each a soft-float call on the ARM9).
+    std::uint32_t scaled_byte[256];
+    for (int value = 0; value < 256; ++value) {
+        scaled_byte[value] = static_cast<std::uint32_t>(weight * static_cast<float>(value));
+    }
+    for (int i = 0; i < 256; ++i) {
+        std::uint32_t entry = palette[i];
+        std::uint32_t scaled = 0;
+        for (int shift = 0; shift < 32; shift += 8) scaled |= scaled_byte[(entry >> shift) & 0xff] << shift;
         table[i] = scaled;
     }
 }

@@ -72,6 +72,11 @@ float copy_weight(const WeightedCopyParams& params, float t, std::int32_t elapse
 // weight: trunc(weight * byte) in single precision. Used once per frame, so
 // the pixel loops only read the table.
 void scale_palette(const std::uint32_t* palette, float weight, std::uint32_t* table);
+// Its two shapes, picked by target: a product per palette byte (vectorised on
+// SIMD targets), and a product per byte value looked up per palette byte
+// (a quarter of the soft-float calls on the ARM9).
+void scale_palette_by_bytes(const std::uint32_t* palette, float weight, std::uint32_t* table);
+void scale_palette_by_values(const std::uint32_t* palette, float weight, std::uint32_t* table);
 
 // Plain copy; CLUT sources go through their working palette into truecolor.
 EffectState CopyCon_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t duration);

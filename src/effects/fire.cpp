@@ -1,8 +1,11 @@
-// The fire process: the shared generator, the drops and the rising blur.
+// The fire process: the shared generator, the drops and the rising blur (in
+// generic vectors for SIMD targets, in 32-bit words for the ARM9).
 #include "effects/fire.h"
 
 #include <cstddef>
 #include <cstring>
+
+#include "core/target.h"
 
 Drop drops[DROP_COUNT];
 
@@ -53,7 +56,7 @@ Words8 widen(const std::uint8_t* p) {
 
 }  // namespace
 
-void rise_blur(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
+void rise_blur_vectors(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
     if (width <= 0 || height <= 0) return;
     const std::size_t w = static_cast<std::size_t>(width);
     std::memset(dst, 0, w);
@@ -97,3 +100,79 @@ void rise_blur(const std::uint8_t* src, std::uint8_t* dst, int width, int height
     std::memset(dst + static_cast<std::size_t>(height - 1) * w, 0, w);
 }
 
+
+namespace {
+
+// A picture word; may alias the bytes the rest of the fire process writes.
+typedef std::uint32_t PictureWord __attribute__((may_alias));
+constexpr std::uint32_t EVEN_BYTES = 0x00ff00ffu;
+
+// One row of the blur in words: R are the row's words, N the row below's,
+// `after` the pixel after the row below. With V[j] = row[j-1] + next[j] (V[0]
+// left out), pixel j is (V[j] + V[j+1]) / 4. Per word, the even lanes hold
+// V of columns 0 and 2, the odd lanes V of columns 1 and 3; sums of four
+// bytes stay below 1024, so no lane carries into the next. The row's word is
+// read before the word is written, so dst may be src.
+void rise_blur_row_words(const PictureWord* row, const PictureWord* next, PictureWord* out, int words,
+                         std::uint32_t after) {
+    auto even = [](std::uint32_t shifted_row, std::uint32_t below) {
+        return (shifted_row & EVEN_BYTES) + (below & EVEN_BYTES);
+    };
+    auto odd = [](std::uint32_t shifted_row, std::uint32_t below) {
+        return ((shifted_row >> 8) & EVEN_BYTES) + ((below >> 8) & EVEN_BYTES);
+    };
+    std::uint32_t r = row[0];
+    std::uint32_t n = next[0];
+    // The row moved one pixel right: byte k holds row[j-1].
+    std::uint32_t shifted = r << 8;
+    std::uint32_t v_even = even(shifted, n) & 0xffff0000u;  // V[0] left out
+    std::uint32_t v_odd = odd(shifted, n);
+    for (int i = 0; i < words; ++i) {
+        std::uint32_t next_even, next_odd = 0;
+        if (i + 1 < words) {
+            std::uint32_t r1 = row[i + 1];
+            std::uint32_t n1 = next[i + 1];
+            shifted = (r1 << 8) | (r >> 24);
+            next_even = even(shifted, n1);
+            next_odd = odd(shifted, n1);
+            r = r1;
+        } else {
+            next_even = (r >> 24) + after;
+        }
+        std::uint32_t at_even = v_even + v_odd;
+        std::uint32_t at_odd = v_odd + ((v_even >> 16) | (next_even << 16));
+        out[i] = ((at_even >> 2) & EVEN_BYTES) | (((at_odd >> 2) & EVEN_BYTES) << 8);
+        v_even = next_even;
+        v_odd = next_odd;
+    }
+}
+
+}  // namespace
+
+void rise_blur_words(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word blur reads pixels as little-endian words");
+    bool word_rows = width >= 4 && width % 4 == 0 && reinterpret_cast<std::uintptr_t>(src) % 4 == 0 &&
+                     reinterpret_cast<std::uintptr_t>(dst) % 4 == 0;
+    if (!word_rows || height <= 0) {
+        rise_blur_vectors(src, dst, width, height);
+        return;
+    }
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::memset(dst, 0, w);
+    for (int k = 1; k <= height - 2; ++k) {
+        const std::uint8_t* row = src + static_cast<std::size_t>(k) * w;
+        const std::uint8_t* next_row = row + w;
+        unsigned after = k + 2 < height ? next_row[w] : 0u;
+        rise_blur_row_words(reinterpret_cast<const PictureWord*>(row), reinterpret_cast<const PictureWord*>(next_row),
+                            reinterpret_cast<PictureWord*>(dst + static_cast<std::size_t>(k) * w), width / 4, after);
+    }
+    std::memset(dst + static_cast<std::size_t>(height - 1) * w, 0, w);
+}
+
+void rise_blur(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
+    if constexpr (TARGET_HAS_SIMD) {
+        rise_blur_vectors(src, dst, width, height);
+    } else {
+        rise_blur_words(src, dst, width, height);
+    }
+}

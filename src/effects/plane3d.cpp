@@ -79,7 +79,9 @@ CameraPose camera_pose(const CameraWaypoint& to, float t) {
 
 EffectState plane3d_init(void* params, Bitmap* src1, Bitmap*, std::int32_t) {
     check_texture(src1);
-    trig_tables_build();
+    // Built at the show's start-up; 8192 double-precision sines and
+    // cosines are far too slow for one frame on a CPU without floating point.
+    if (!trig_tables_ready) trig_tables_build();
     // Index 0 is the background the renderer leaves; it shows entry 1's colour.
     src1->palette[0] = src1->palette[1];
     build_plane_mesh(src1);

@@ -11,6 +11,7 @@
 
 float sin_table[ANGLE_STEPS];
 float cos_table[ANGLE_STEPS];
+bool trig_tables_ready = false;
 PolygonScratch polygon_scratch;
 
 namespace {
@@ -99,6 +100,7 @@ void trig_tables_build() {
         cos_table[i] = static_cast<float>(std::cos(radians));
         degrees += 0.087890625f;
     }
+    trig_tables_ready = true;
 }
 
 void rotation_from_angles(int a, int b, int c, Rotation r) {

@@ -13,8 +13,10 @@ constexpr int ANGLE_MASK = ANGLE_STEPS - 1;
 
 extern float sin_table[ANGLE_STEPS];
 extern float cos_table[ANGLE_STEPS];
+extern bool trig_tables_ready;  // true once both are built
 
-// Fills both tables; must run before any rotation is built.
+// Fills both tables; must run before any rotation is built. They hold the
+// same values every time, so a show builds them once, at start-up.
 void trig_tables_build();
 
 struct Vertex {

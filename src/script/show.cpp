@@ -370,7 +370,11 @@ TimelineEntry* show_cursors[SHOW_TRACKS + 1] = {
 TrackList show_track_list() { return show_cursors; }
 
 void prepare_show() {
+    // Tables built from constants, once, before the first frame: the effects
+    // would build the same on first use, inside a frame.
     fade_table_build();
+    trig_tables_build();
+    build_sine_tables();
     // The renders the report times, in report order after "Refresh".
     static const ProfileRow rows[] = {
         {profile_key(background_zoom_render), "Background zoom"},

@@ -2,6 +2,7 @@
 // rising blur, drops and brush, camera glide, frame set-up and checks.
 #include "effects/fire.h"
 #include "effects/plane3d.h"
+#include "effects/fire.h"
 
 #include <gtest/gtest.h>
 
@@ -88,19 +89,31 @@ std::vector<std::uint8_t> plain_rise_blur(const std::vector<std::uint8_t>& src, 
     return dst;
 }
 
+// Both shapes of the blur, whichever the build picks, on sizes that take
+// the word rows (multiples of 4) and sizes that do not; bytes up to 255 so
+// that four-byte sums reach the top of their lanes.
 TEST(RiseBlurTest, MatchesThePlainFormulaInPlaceAndSeparately) {
-    const std::pair<int, int> sizes[] = {{256, 256}, {160, 128}, {300, 6}, {513, 4}, {9, 3}, {7, 2}, {1, 5}};
+    const std::pair<int, int> sizes[] = {{256, 256}, {160, 128}, {300, 6}, {4, 3},
+                                         {8, 4},     {513, 4},   {9, 3},   {7, 2}, {1, 5}};
+    const struct {
+        const char* name;
+        void (*blur)(const std::uint8_t*, std::uint8_t*, int, int);
+    } shapes[] = {{"rise_blur", rise_blur}, {"vectors", rise_blur_vectors}, {"words", rise_blur_words}};
     for (auto [w, h] : sizes) {
-        SCOPED_TRACE(testing::Message() << w << "x" << h);
         std::vector<std::uint8_t> source(static_cast<std::size_t>(w * h));
         std::uint32_t s = 1234;
         for (auto& p : source) p = static_cast<std::uint8_t>((s = lfsr_step(s)) & 255);
+        // Some runs of white, where every sum is 1020.
+        for (std::size_t i = 0; i < source.size(); i += 7) source[i] = 255;
         std::vector<std::uint8_t> expected = plain_rise_blur(source, w, h);
-        std::vector<std::uint8_t> separate(source.size(), 0x55), in_place = source;
-        rise_blur(source.data(), separate.data(), w, h);
-        rise_blur(in_place.data(), in_place.data(), w, h);
-        EXPECT_EQ(separate, expected);
-        EXPECT_EQ(in_place, expected);
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << shape.name << " " << w << "x" << h);
+            std::vector<std::uint8_t> separate(source.size(), 0x55), in_place = source;
+            shape.blur(source.data(), separate.data(), w, h);
+            shape.blur(in_place.data(), in_place.data(), w, h);
+            EXPECT_EQ(separate, expected);
+            EXPECT_EQ(in_place, expected);
+        }
     }
 }
 

@@ -1,0 +1,12 @@
+// What the target CPU offers, for the few loops kept in two shapes: one for
+// targets with SIMD (x86-64's SSE2 and the like), where the compiler
+// vectorises plain loops, and one for CPUs without it (the handheld's ARM9),
+// where fewer instructions per pixel come from packed words and unrolling.
+// Both shapes give the same bits; the tests run both on the host.
+#pragma once
+
+#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__aarch64__)
+constexpr bool TARGET_HAS_SIMD = true;
+#else
+constexpr bool TARGET_HAS_SIMD = false;
+#endif
