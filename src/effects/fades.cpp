@@ -109,33 +109,65 @@ void xfade_truecolor(const Bitmap* src1, const Bitmap* src2, Bitmap* dst, float 
     for (std::size_t i = 0; i < n; ++i) out[i] = blend_channels(a[i], b[i], out[i], table);
 }
 
-// One channel of fadem: a + trunc(w (b - a) / 256) from the weight's row of
-// the fade table. The difference is taken mod 256, so any byte pair stays
-// inside that row (channels of 0..63 give columns 65..191).
-inline std::uint32_t fade_channel(const std::int8_t* row, std::uint32_t a, std::uint32_t b, int shift) {
-    std::uint32_t ca = (a >> shift) & 0xffu;
-    std::uint32_t cb = (b >> shift) & 0xffu;
-    return ((ca + static_cast<std::uint32_t>(row[(128u + cb - ca) & 0xffu])) & 0xffu) << shift;
+// The top bit of every byte, for byte-wise sums and differences in one word:
+// the top bits are taken apart so no byte carries into the next.
+constexpr std::uint32_t TOP_BITS = 0x80808080u;
+
+// One pixel of fadem, its X byte zero: per R, G and B byte a + trunc(w (b -
+// a) / 256) from the weight's row of the fade table, all mod 256, so any byte
+// pair stays inside that row (channels of 0..63 give columns 65..191). The
+// three columns 128 + b - a come from one byte-wise subtraction, and the three
+// table bytes are added to a byte-wise.
+inline std::uint32_t fade_pixel(const std::int8_t* row, std::uint32_t a, std::uint32_t b) {
+    const auto* steps = reinterpret_cast<const std::uint8_t*>(row);
+    std::uint32_t column = ((b | TOP_BITS) - (a & ~TOP_BITS)) ^ ((a ^ b) & TOP_BITS);
+    std::uint32_t step = static_cast<std::uint32_t>(steps[(column >> 8) & 0xffu]) << 8 |
+                         static_cast<std::uint32_t>(steps[(column >> 16) & 0xffu]) << 16 |
+                         static_cast<std::uint32_t>(steps[column >> 24]) << 24;
+    std::uint32_t sum = ((a & ~TOP_BITS) + (step & ~TOP_BITS)) ^ ((a ^ step) & TOP_BITS);
+    return sum & ~X_BYTE;
 }
 
-// fadem's pixel loop; `over(i)` is src1's colour word at pixel i. Each
+// One row of fadem, src1 in truecolor or through its palette. Each
 // destination pixel is read (for its X byte) and src2 is read before the
-// pixel is written, so dst may be src2.
-template <class Over>
-void fadem_blend(FadeMask mask, const Bitmap* src2, Bitmap* dst, Over over) {
-    const std::int8_t* table = fade_table;
+// pixel is written, so dst may be src2. Out of line, so that the ARM9 keeps
+// every pointer and the weight in registers.
+__attribute__((noinline)) void fadem_row(std::uint32_t* out, const std::uint32_t* under,
+                                         const std::uint32_t* __restrict over, const std::int8_t* table,
+                                         std::uint32_t weight, std::uint32_t step, int width) {
+    for (const std::uint32_t* end = under + width; under != end; ++under, ++over, ++out) {
+        const std::int8_t* row = table + (weight & 0xff00u);
+        std::uint32_t a = *over, b = *under;
+        *out = (*out & X_BYTE) | fade_pixel(row, a, b);
+        weight += step;
+    }
+}
+__attribute__((noinline)) void fadem_row(std::uint32_t* out, const std::uint32_t* under,
+                                         const std::uint8_t* __restrict over,
+                                         const std::uint32_t* __restrict palette, const std::int8_t* table,
+                                         std::uint32_t weight, std::uint32_t step, int width) {
+    for (const std::uint32_t* end = under + width; under != end; ++under, ++over, ++out) {
+        const std::int8_t* row = table + (weight & 0xff00u);
+        std::uint32_t a = palette[*over], b = *under;
+        *out = (*out & X_BYTE) | fade_pixel(row, a, b);
+        weight += step;
+    }
+}
+
+void fadem_blend(FadeMask mask, const Bitmap* src1, const Bitmap* src2, Bitmap* dst) {
+    const int width = dst->width;
+    const std::size_t row_pixels = static_cast<std::size_t>(width);
     const std::uint32_t* under = pixels32(src2);
     std::uint32_t* out = pixels32(dst);
-    std::size_t i = 0;
     for (int y = 0; y < dst->height; ++y) {
         std::uint32_t weight, step;
         mask.row(weight, step);
-        for (int x = 0; x < dst->width; ++x, ++i) {
-            const std::int8_t* row = table + (weight & 0xff00u);
-            std::uint32_t a = over(i), b = under[i];
-            out[i] = (out[i] & X_BYTE) | fade_channel(row, a, b, 8) | fade_channel(row, a, b, 16) |
-                     fade_channel(row, a, b, 24);
-            weight += step;
+        std::size_t first = static_cast<std::size_t>(y) * row_pixels;
+        if (src1->depth == DEPTH_TRUECOLOR) {
+            fadem_row(out + first, under + first, pixels32(src1) + first, fade_table, weight, step, width);
+        } else {
+            fadem_row(out + first, under + first, pixels8(src1) + first, src1->palette, fade_table, weight, step,
+                      width);
         }
         mask.next_row();
     }
@@ -217,14 +249,7 @@ void fadem_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, st
 
     const MaskParams& params = *reinterpret_cast<const MaskParams*>(state);
     FadeMask mask = fade_mask(params, entry_fraction(elapsed, duration), dst->width);
-    if (src1->depth == DEPTH_TRUECOLOR) {
-        const std::uint32_t* over = pixels32(src1);
-        fadem_blend(mask, src2, dst, [over](std::size_t i) { return over[i]; });
-    } else {
-        const std::uint8_t* over = pixels8(src1);
-        const std::uint32_t* palette = src1->palette;
-        fadem_blend(mask, src2, dst, [over, palette](std::size_t i) { return palette[over[i]]; });
-    }
+    fadem_blend(mask, src1, src2, dst);
 }
 
 void fadem_done(EffectState) {}

@@ -58,6 +58,12 @@ TEST_F(FadesTest, FademBlendsEachChannelByTheMaskWeight) {
         {"254", all_zero, 0, 100, 0, 63, 62},    {"254", all_zero, 0, 100, 63, 0, 1},
         {"254", all_zero, 0, 100, 33, 33, 33},   {"0", all_down, 1, 2, 40, 10, 40},
         {"0", all_down, 1, 2, 0, 63, 0},
+        // Bytes above 63 wrap mod 256: column (128 + 10 - 200) mod 256 = 194,
+        // 200 + trunc(128 x 66 / 256) = 233; column 128 + 255 - 0 - 256 = 127,
+        // 0 + trunc(128 x -1 / 256) = 0; column 128 + 250 - 5 - 256 = 117,
+        // 5 + trunc(254 x -11 / 256) = 5 - 10.
+        {"128", all_zero, 45, 100, 200, 10, 233}, {"128", all_zero, 45, 100, 0, 255, 0},
+        {"254", all_zero, 0, 100, 5, 250, 251},
     };
     for (const BlendCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "weight " << c.weight_name << ", a " << c.a << ", b " << c.b);
@@ -71,6 +77,51 @@ TEST_F(FadesTest, FademBlendsEachChannelByTheMaskWeight) {
             for (int x = 0; x < WIDTH; x += 7) ASSERT_EQ(red_of(under.word(x, y)), std::uint32_t(c.expected));
         }
         EXPECT_EQ(under.word(WIDTH - 1, HEIGHT - 1), rgb18(c.expected, 5, 63));
+    }
+}
+
+// Every byte pair in every channel (the palette case: every palette entry
+// over varied bytes), under weights that change along and down the rows (the
+// weights are shadem's with the same mask): each channel must be
+// a + table[w][128 + b - a], mod 256, and the X byte dst's own.
+TEST_F(FadesTest, FademMatchesTheFadeTableForEveryBytePair) {
+    constexpr int SIDE = 256;
+    MaskParams mask = {13, 223, 45, 24};
+    TestPicture weights(SIDE, SIDE, DEPTH_CLUT);
+    shadem_render(shadem_init(&mask, nullptr, nullptr, 1000), nullptr, nullptr, weights, 377, 1000);
+    for (int depth : {DEPTH_TRUECOLOR, DEPTH_CLUT}) {
+        SCOPED_TRACE(testing::Message() << "src1 depth " << depth);
+        TestPicture over(SIDE, SIDE, depth), under(SIDE, SIDE, DEPTH_TRUECOLOR), out(SIDE, SIDE, DEPTH_TRUECOLOR);
+        if (depth == DEPTH_CLUT) {
+            for (int k = 0; k < 256; ++k) over->palette[k] = rgb18(k, (k * 37) & 255, 255 - k) | 0x5a;
+        }
+        auto over_word = [&](int x, int y) {
+            return depth == DEPTH_CLUT ? over->palette[over.index(x, y)] : over.word(x, y);
+        };
+        for (int y = 0; y < SIDE; ++y) {
+            for (int x = 0; x < SIDE; ++x) {
+                under.word(x, y) = rgb18(y, x ^ 0x55, 255 - x) | 0xa5;
+                if (depth == DEPTH_TRUECOLOR) {
+                    over.word(x, y) = rgb18(x, y, (x + y) & 255) | 0x5a;
+                } else {
+                    over.index(x, y) = static_cast<std::uint8_t>(x + 3 * y);
+                }
+            }
+        }
+        out.fill(0x3c);
+        fadem_render(fadem_init(&mask, over, under, 1000), over, under, out, 377, 1000);
+        for (int y = 0; y < SIDE; ++y) {
+            for (int x = 0; x < SIDE; ++x) {
+                std::uint32_t a = over_word(x, y), b = under.word(x, y), expected = 0x3c;
+                for (int shift = 8; shift < 32; shift += 8) {
+                    std::uint32_t ca = (a >> shift) & 255, cb = (b >> shift) & 255;
+                    int column = static_cast<int>((128 + cb - ca) & 255);
+                    std::uint32_t blended = ca + static_cast<std::uint32_t>(fade_entry(weights.index(x, y), column));
+                    expected |= (blended & 255) << shift;
+                }
+                ASSERT_EQ(out.word(x, y), expected) << x << "," << y;
+            }
+        }
     }
 }
 
