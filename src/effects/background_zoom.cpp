@@ -102,16 +102,29 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
 
     // Share of a component value that src2 contributes now, and what is left
     // of a value of src1 and taken from a value of src2 after the brightness.
-    // Palette components are 6-bit, but every byte value has an entry so that
-    // no palette can index past the tables.
-    std::uint8_t weight[256];
+    // Palette components are 6-bit, but any byte value may occur; only the
+    // values the palettes hold are worked out (each product is a soft-float
+    // call on the ARM9), about 64 of the 256 for 6-bit components.
+    bool used_out[256] = {};
+    bool used_in[256] = {};
+    for (int entry = 0; entry < 256; ++entry) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            used_out[(src1->palette[entry] >> shift) & 0xff] = true;
+            used_in[(src2->palette[entry] >> shift) & 0xff] = true;
+        }
+    }
     std::uint8_t faded_out[256];
     std::uint8_t faded_in[256];
-    for (std::int32_t i = 0; i < 256; ++i) weight[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(t * static_cast<float>(i)));
     for (std::int32_t i = 0; i < 256; ++i) {
-        std::int32_t left = static_cast<std::int32_t>(bright * static_cast<float>(i - weight[i]));
-        faded_out[i] = static_cast<std::uint8_t>(left < 0 ? 0 : left);
-        faded_in[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(bright * static_cast<float>(weight[i])));
+        if (!used_out[i] && !used_in[i]) continue;
+        const std::uint8_t weight = static_cast<std::uint8_t>(static_cast<std::int32_t>(t * static_cast<float>(i)));
+        if (used_out[i]) {
+            std::int32_t left = static_cast<std::int32_t>(bright * static_cast<float>(i - weight));
+            faded_out[i] = static_cast<std::uint8_t>(left < 0 ? 0 : left);
+        }
+        if (used_in[i]) {
+            faded_in[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(bright * static_cast<float>(weight)));
+        }
     }
 
     // The cross-fade and the brightness folded into two CLUT-shaped tables,

@@ -144,11 +144,18 @@ void scale_palette_by_bytes(const std::uint32_t* palette, float weight, std::uin
 }
 
 void scale_palette_by_values(const std::uint32_t* palette, float weight, std::uint32_t* table) {
-    // A scaled byte depends only on the byte's value: 256 products instead
-    // of one per byte of the palette (each a soft-float call on the ARM9).
+    // A scaled byte depends only on the byte's value: one product per value
+    // the palette holds (each a soft-float call on the ARM9), at most 256
+    // instead of one per byte of the palette, and only 64 or so for 6-bit
+    // components.
+    bool used[256] = {};
+    for (int i = 0; i < 256; ++i) {
+        std::uint32_t entry = palette[i];
+        for (int shift = 0; shift < 32; shift += 8) used[(entry >> shift) & 0xff] = true;
+    }
     std::uint32_t scaled_byte[256];
     for (int value = 0; value < 256; ++value) {
-        scaled_byte[value] = static_cast<std::uint32_t>(weight * static_cast<float>(value));
+        if (used[value]) scaled_byte[value] = static_cast<std::uint32_t>(weight * static_cast<float>(value));
     }
     for (int i = 0; i < 256; ++i) {
         std::uint32_t entry = palette[i];

@@ -278,18 +278,26 @@ TEST(CopyDeathTest, RefusedDepthCombinations) {
 namespace {
 
 // Both shapes of the scaled palette, on a palette that holds every byte value
-// in every byte position, at weights that round and truncate differently;
-// a weight above 1 lets a scaled byte spill into the next, as the formula does.
+// in every byte position and on one with a few 6-bit values (the shape by
+// values works out only those), at weights that round and truncate
+// differently; a weight above 1 lets a scaled byte spill into the next, as
+// the formula does.
 TEST(CopyTest, ScaledPaletteShapesAgreeWithWorkedBytes) {
-    std::uint32_t palette[256];
-    for (std::uint32_t i = 0; i < 256; ++i) palette[i] = i | ((255 - i) << 8) | (((i * 7) & 255) << 16) | (i << 24);
-    for (float weight : {0.0f, 0.3f, 1.0f / 3.0f, 0.5f, 0.999f, 1.0f, 1.7f}) {
-        SCOPED_TRACE(weight);
-        std::uint32_t by_bytes[256], by_values[256];
-        scale_palette_by_bytes(palette, weight, by_bytes);
-        scale_palette_by_values(palette, weight, by_values);
-        for (int i = 0; i < 256; ++i) ASSERT_EQ(by_bytes[i], by_values[i]) << i;
+    std::uint32_t every_byte[256], few_values[256];
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        every_byte[i] = i | ((255 - i) << 8) | (((i * 7) & 255) << 16) | (i << 24);
+        few_values[i] = rgb18(i % 3 * 31, 63 - i % 5, i % 2 * 17);
     }
+    for (const std::uint32_t* palette : {every_byte, few_values}) {
+        for (float weight : {0.0f, 0.3f, 1.0f / 3.0f, 0.5f, 0.999f, 1.0f, 1.7f}) {
+            SCOPED_TRACE(testing::Message() << (palette == every_byte ? "every byte" : "few values") << ", " << weight);
+            std::uint32_t by_bytes[256], by_values[256];
+            scale_palette_by_bytes(palette, weight, by_bytes);
+            scale_palette_by_values(palette, weight, by_values);
+            for (int i = 0; i < 256; ++i) ASSERT_EQ(by_bytes[i], by_values[i]) << i;
+        }
+    }
+    const std::uint32_t* palette = every_byte;
     // Worked: at 0.5 the bytes 63, 255 - 63, 185 and 63 of entry 63 halve,
     // truncated: 31, 96, 92, 31.
     std::uint32_t scaled[256];
