@@ -44,7 +44,7 @@ void draw_picture(std::uint8_t* screen, int pitch, const std::uint32_t* picture)
         if constexpr (TARGET_HAS_SIMD) {
             screen_row_by_pixels(row, source);
         } else {
-            screen_row_by_pairs(row, source);
+            screen_row_by_fours(row, source);
         }
     }
 }
@@ -59,21 +59,41 @@ void screen_row_by_pixels(std::uint32_t* row, const std::uint32_t* source) {
     }
 }
 
-void screen_row_by_pairs(std::uint32_t* row, const std::uint32_t* source) {
-    // The width is even. On the ARM9 the two loads become one and the loop
-    // overhead is halved.
-    static_assert(PICTURE_WIDTH % 2 == 0);
+namespace {
+
+// Four pixels a step (the width is a multiple of four): on the ARM9 the loop
+// overhead is a quarter. The three 8-bit fields land at bits 18, 10 and 2,
+// where they do not overlap, so each is one AND of the shifted pixel with its
+// mask and the word is their OR. ARM's AND takes a shifted operand only with
+// the mask in a register, so the masks come in as arguments, which the
+// compiler must not fold back into constants (noipa): five instructions a
+// pixel instead of seven.
+__attribute__((noipa)) void screen_row_masked(std::uint32_t* row, const std::uint32_t* source, std::uint32_t red_mask,
+                                              std::uint32_t green_mask, std::uint32_t blue_mask) {
+    static_assert(PICTURE_WIDTH % 4 == 0);
+    auto word = [=](std::uint32_t p) {
+        return ((p << 10) & red_mask) | ((p >> 6) & green_mask) | ((p >> 22) & blue_mask);
+    };
     const std::uint32_t* end = source + PICTURE_WIDTH;
     do {
-        std::uint32_t left = screen_word(source[0]);
-        std::uint32_t right = screen_word(source[1]);
-        row[0] = left;
-        row[1] = left;
-        row[2] = right;
-        row[3] = right;
-        row += 4;
-        source += 2;
+        std::uint32_t a = word(source[0]), b = word(source[1]), c = word(source[2]), d = word(source[3]);
+        row[0] = a;
+        row[1] = a;
+        row[2] = b;
+        row[3] = b;
+        row[4] = c;
+        row[5] = c;
+        row[6] = d;
+        row[7] = d;
+        row += 8;
+        source += 4;
     } while (source != end);
+}
+
+}  // namespace
+
+void screen_row_by_fours(std::uint32_t* row, const std::uint32_t* source) {
+    screen_row_masked(row, source, 0xffu << 18, 0xffu << 10, 0xffu << 2);
 }
 
 bool load_border(const char* file_name) {

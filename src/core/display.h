@@ -36,6 +36,6 @@ void draw_screen(std::uint8_t* screen, int pitch, const std::uint32_t* picture);
 
 // One picture row (PICTURE_WIDTH pixels) into 2 x PICTURE_WIDTH screen words,
 // in the two shapes the present picks from by target: pixel by pixel (SIMD
-// targets vectorise it) and two pixels a step (the ARM9).
+// targets vectorise it) and four pixels a step (the ARM9).
 void screen_row_by_pixels(std::uint32_t* row, const std::uint32_t* source);
-void screen_row_by_pairs(std::uint32_t* row, const std::uint32_t* source);
+void screen_row_by_fours(std::uint32_t* row, const std::uint32_t* source);

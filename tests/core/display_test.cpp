@@ -96,7 +96,7 @@ TEST(ScreenRow, BothShapesGiveTheWorkedWords) {
     const struct {
         const char* name;
         void (*row)(std::uint32_t*, const std::uint32_t*);
-    } shapes[] = {{"pixels", screen_row_by_pixels}, {"pairs", screen_row_by_pairs}};
+    } shapes[] = {{"pixels", screen_row_by_pixels}, {"fours", screen_row_by_fours}};
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.name);
         std::vector<std::uint32_t> row(2 * PICTURE_WIDTH + 1, 0xeeeeeeeeu);
