@@ -47,22 +47,18 @@ void walk_block(const Source* source, std::int32_t source_width, Dest* dest, std
     }
 }
 
-// Clamped addition of palette colours onto the block: per row, the table
-// reads of a group of pixels go into a local buffer first, and the clamped
-// add onto the destination then touches nothing else and becomes vector code.
+// Clamped addition of palette colours onto the block, a row at a time in the
+// shape the target wants (see add_colour_row_grouped).
 void add_colours(const Bitmap* source, Bitmap* dest, const CopyBlock& block, const std::uint32_t* table) {
     if (block.w <= 0 || block.h <= 0) return;
-    constexpr std::int32_t GROUP = 16;
     const std::uint8_t* s = pixels8(source) + static_cast<std::ptrdiff_t>(block.sy) * source->width + block.sx;
     std::uint32_t* d = pixels32(dest) + static_cast<std::ptrdiff_t>(block.dy) * dest->width + block.dx;
     for (std::int32_t y = 0; y < block.h; ++y) {
-        std::int32_t x = 0;
-        for (; x + GROUP <= block.w; x += GROUP) {
-            std::uint32_t colour[GROUP];
-            for (std::int32_t k = 0; k < GROUP; ++k) colour[k] = table[s[x + k]];
-            for (std::int32_t k = 0; k < GROUP; ++k) d[x + k] = pixel_add_clamped(d[x + k], colour[k]);
+        if constexpr (TARGET_HAS_SIMD) {
+            add_colour_row_grouped(s, d, block.w, table);
+        } else {
+            add_colour_row_by_pixels(s, d, block.w, table);
         }
-        for (; x < block.w; ++x) d[x] = pixel_add_clamped(d[x], table[s[x]]);
         s += source->width;
         d += dest->width;
     }
@@ -163,6 +159,23 @@ void scale_palette_by_values(const std::uint32_t* palette, float weight, std::ui
         for (int shift = 0; shift < 32; shift += 8) scaled |= scaled_byte[(entry >> shift) & 0xff] << shift;
         table[i] = scaled;
     }
+}
+
+void add_colour_row_grouped(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table) {
+    constexpr std::int32_t GROUP = 16;
+    std::int32_t x = 0;
+    for (; x + GROUP <= width; x += GROUP) {
+        std::uint32_t colour[GROUP];
+        for (std::int32_t k = 0; k < GROUP; ++k) colour[k] = table[s[x + k]];
+        for (std::int32_t k = 0; k < GROUP; ++k) d[x + k] = pixel_add_clamped(d[x + k], colour[k]);
+    }
+    for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], table[s[x]]);
+}
+
+// Out of line, so that the ARM9 keeps the pointers in registers.
+__attribute__((noinline)) void add_colour_row_by_pixels(const std::uint8_t* s, std::uint32_t* d, std::int32_t width,
+                                                        const std::uint32_t* table) {
+    for (const std::uint8_t* end = s + width; s != end; ++s, ++d) *d = pixel_add_clamped(*d, table[*s]);
 }
 
 EffectState CopyCon_init(void* params, Bitmap*, Bitmap*, std::int32_t) {

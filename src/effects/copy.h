@@ -73,10 +73,19 @@ float copy_weight(const WeightedCopyParams& params, float t, std::int32_t elapse
 // the pixel loops only read the table.
 void scale_palette(const std::uint32_t* palette, float weight, std::uint32_t* table);
 // Its two shapes, picked by target: a product per palette byte (vectorised on
-// SIMD targets), and a product per byte value looked up per palette byte
-// (a quarter of the soft-float calls on the ARM9).
+// SIMD targets), and a product per byte value the palette holds, looked up
+// per palette byte (far fewer soft-float calls on the ARM9).
 void scale_palette_by_bytes(const std::uint32_t* palette, float weight, std::uint32_t* table);
 void scale_palette_by_values(const std::uint32_t* palette, float weight, std::uint32_t* table);
+
+// One row of clamped palette colours added onto truecolor pixels,
+// d[x] = clamped d[x] + table[s[x]], in the two shapes picked by target:
+// pixels in groups of 16, whose table reads go to a local buffer first so
+// that the clamped add becomes vector code (SIMD targets), and pixel by pixel
+// (the ARM9, where the buffer would cost a store and a load a pixel).
+void add_colour_row_grouped(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table);
+void add_colour_row_by_pixels(const std::uint8_t* s, std::uint32_t* d, std::int32_t width,
+                              const std::uint32_t* table);
 
 // Plain copy; CLUT sources go through their working palette into truecolor.
 EffectState CopyCon_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t duration);

@@ -6,15 +6,11 @@
 #include <cstddef>
 
 #include "core/fatal.h"
+#include "core/target.h"
 #include "effects/pixel.h"
 
-namespace {
-
-// One row of the block. Pixels go in groups: first the table reads of the
-// group into a local buffer, then the clamped add onto the destination,
-// which touches nothing else and so becomes vector code.
-void mix_row(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, std::int32_t width,
-             const std::uint32_t* weighted1, const std::uint32_t* weighted2) {
+void mix_row_grouped(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, std::int32_t width,
+                     const std::uint32_t* weighted1, const std::uint32_t* weighted2) {
     constexpr std::int32_t GROUP = 16;
     std::int32_t x = 0;
     for (; x + GROUP <= width; x += GROUP) {
@@ -25,7 +21,14 @@ void mix_row(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, s
     for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], weighted1[s1[x]] + weighted2[s2[x]]);
 }
 
-}  // namespace
+// Out of line, so that the ARM9 keeps the five pointers in registers.
+__attribute__((noinline)) void mix_row_by_pixels(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d,
+                                                 std::int32_t width, const std::uint32_t* weighted1,
+                                                 const std::uint32_t* weighted2) {
+    for (const std::uint8_t* end = s1 + width; s1 != end; ++s1, ++s2, ++d) {
+        *d = pixel_add_clamped(*d, weighted1[*s1] + weighted2[*s2]);
+    }
+}
 
 EffectState CopyXfade_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
     return reinterpret_cast<EffectState>(params);
@@ -71,7 +74,11 @@ void CopyXfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst
     const std::uint8_t* s2 = pixels8(src2) + source_start;
     std::uint32_t* d = pixels32(dst) + static_cast<std::ptrdiff_t>(block.dy) * dest_width + block.dx;
     for (std::int32_t y = 0; y < block.h; ++y) {
-        mix_row(s1, s2, d, block.w, weighted1, weighted2);
+        if constexpr (TARGET_HAS_SIMD) {
+            mix_row_grouped(s1, s2, d, block.w, weighted1, weighted2);
+        } else {
+            mix_row_by_pixels(s1, s2, d, block.w, weighted1, weighted2);
+        }
         s1 += source_width;
         s2 += source_width;
         d += dest_width;

@@ -189,6 +189,38 @@ TEST(CopyTest, PaletteAddsCoverExactlyTheBlockOfAnyWidth) {
     }
 }
 
+// Both row shapes of the palette add (groups of 16 for SIMD targets, pixel
+// by pixel for the ARM9) over widths below, at and between the groups: pixel
+// x adds red x and blue 50 onto red 5, green x, blue 20, so red clamps at 63
+// from x = 59 on and blue always does.
+TEST(CopyTest, BothPaletteAddRowShapesClampLikeWorkedPixels) {
+    std::uint32_t table[256];
+    for (std::uint32_t i = 0; i < 256; ++i) table[i] = rgb18(i & 63, 0, 50);
+    const struct {
+        const char* name;
+        void (*row)(const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*);
+    } shapes[] = {{"grouped", add_colour_row_grouped}, {"by pixels", add_colour_row_by_pixels}};
+    for (const auto& shape : shapes) {
+        for (std::int32_t width : {1, 15, 16, 37, 64}) {
+            SCOPED_TRACE(testing::Message() << shape.name << ", width " << width);
+            std::uint8_t s[64];
+            std::uint32_t d[65];
+            for (std::uint32_t x = 0; x < 64; ++x) {
+                s[x] = static_cast<std::uint8_t>(x);
+                d[x] = rgb18(5, x, 20);
+            }
+            d[64] = 0xeeeeeeeeu;
+            shape.row(s, d, width, table);
+            for (std::uint32_t x = 0; x < 64; ++x) {
+                std::uint32_t expected =
+                    static_cast<std::int32_t>(x) < width ? rgb18(x + 5 > 63 ? 63 : x + 5, x, 63) : rgb18(5, x, 20);
+                ASSERT_EQ(d[x], expected) << x;
+            }
+            EXPECT_EQ(d[64], 0xeeeeeeeeu);
+        }
+    }
+}
+
 TEST(CopyTest, CopyaddScrollsThroughATallPicture) {
     // The end scroller's record at half way: screen row 0 shows source row 1338.
     TestPicture src(W, 1729, DEPTH_CLUT), dst(W, H, DEPTH_TRUECOLOR);

@@ -89,6 +89,46 @@ TEST(CrossfadeTest, MixesExactlyTheBlockOfAnyWidth) {
     }
 }
 
+// Both row shapes (groups of 16 for SIMD targets, pixel by pixel for the
+// ARM9) over widths below, at and between the groups: pixel x mixes red x
+// from src1's table with green 2x (63 from 32 on) from src2's onto red 5,
+// green x, blue 10,
+// so red and green clamp at 63 from x = 59 and x = 21 on, and blue
+// (20 + 40 + 10) always does.
+TEST(CrossfadeTest, BothRowShapesMixAndClampLikeWorkedPixels) {
+    std::uint32_t weighted1[256], weighted2[256];
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        weighted1[i] = rgb18(i & 63, 0, 20);
+        weighted2[i] = rgb18(0, i < 32 ? 2 * i : 63, 40);
+    }
+    const struct {
+        const char* name;
+        void (*row)(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*,
+                    const std::uint32_t*);
+    } shapes[] = {{"grouped", mix_row_grouped}, {"by pixels", mix_row_by_pixels}};
+    for (const auto& shape : shapes) {
+        for (std::int32_t width : {1, 15, 16, 37, 64}) {
+            SCOPED_TRACE(testing::Message() << shape.name << ", width " << width);
+            std::uint8_t s1[64], s2[64];
+            std::uint32_t d[65];
+            for (std::uint32_t x = 0; x < 64; ++x) {
+                s1[x] = static_cast<std::uint8_t>(x);
+                s2[x] = static_cast<std::uint8_t>(x);
+                d[x] = rgb18(5, x, 10);
+            }
+            d[64] = 0xeeeeeeeeu;
+            shape.row(s1, s2, d, width, weighted1, weighted2);
+            for (std::uint32_t x = 0; x < 64; ++x) {
+                std::uint32_t expected = static_cast<std::int32_t>(x) < width
+                                             ? rgb18(x + 5 > 63 ? 63 : x + 5, 3 * x > 63 ? 63 : 3 * x, 63)
+                                             : rgb18(5, x, 10);
+                ASSERT_EQ(d[x], expected) << x;
+            }
+            EXPECT_EQ(d[64], 0xeeeeeeeeu);
+        }
+    }
+}
+
 TEST(CrossfadeTest, FlashingWeightIsZeroAtTheStartAndOneAfterOneSecond) {
     const float t = copy_time(0, 20000000);
     EXPECT_EQ(copy_weight(X3, t, 0), 0.0f);
