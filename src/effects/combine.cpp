@@ -23,23 +23,28 @@ constexpr EffectState STATELESS = 1;
 // in place, dst = src1). Separate pictures never share pixel buffers, so in
 // each form the __restrict pointers really are distinct, which lets the
 // compiler turn the loop into vector code without run-time overlap checks.
+// Unrolled four times: on the ARM9 the loop overhead is a quarter.
 template <class Formula>
 void combine_separate(const std::uint32_t* __restrict a, const std::uint32_t* __restrict b,
                       std::uint32_t* __restrict d, std::int32_t count, Formula formula) {
+#pragma GCC unroll 4
     for (std::int32_t i = 0; i < count; ++i) d[i] = formula(a[i], b[i]);
 }
 template <class Formula>
 void combine_into_first(std::uint32_t* __restrict a, const std::uint32_t* __restrict b, std::int32_t count,
                         Formula formula) {
+#pragma GCC unroll 4
     for (std::int32_t i = 0; i < count; ++i) a[i] = formula(a[i], b[i]);
 }
 template <class Formula>
 void combine_into_second(const std::uint32_t* __restrict a, std::uint32_t* __restrict b, std::int32_t count,
                          Formula formula) {
+#pragma GCC unroll 4
     for (std::int32_t i = 0; i < count; ++i) b[i] = formula(a[i], b[i]);
 }
 template <class Formula>
 void combine_with_itself(std::uint32_t* p, std::int32_t count, Formula formula) {
+#pragma GCC unroll 4
     for (std::int32_t i = 0; i < count; ++i) p[i] = formula(p[i], p[i]);
 }
 

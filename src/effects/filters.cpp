@@ -26,9 +26,11 @@ void check_filter_pictures(const Bitmap* src1, const Bitmap* dst, const char* si
 // One output row of the box blur: d[x] = (a[x-1] + b[x-1] + a[x] + b[x]) / 4
 // with column -1 black. The pair sum of the previous column is carried in
 // `left`, so every source pixel is read once and in place nothing is read
-// after it has been overwritten.
+// after it has been overwritten. Unrolled four times for the ARM9's loop
+// overhead.
 void blur_row(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t width) {
     std::uint32_t left = 0;
+#pragma GCC unroll 4
     for (std::int32_t x = 0; x < width; ++x) {
         std::uint32_t pair = a[x] + b[x];
         d[x] = ((left + pair) >> 2) & COMPONENT_MASK;
