@@ -78,6 +78,11 @@ void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t 
     const float kx = s * 2048.0f;
     const float ky = s * 1024.0f;
 
+    // x kx for each column, the same for every row (a grid that fits has at
+    // most TILE_GRID_POINTS columns).
+    float column_x[TILE_GRID_POINTS];
+    for (std::int32_t x = -half_across; x <= half_across; ++x) column_x[x + half_across] = static_cast<float>(x) * kx;
+
     GridPoint* point = TileGrid;
     for (std::int32_t y = -half_down; y <= half_down; ++y) {
         const float row_y = static_cast<float>(y) * ky;
@@ -89,7 +94,7 @@ void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t 
             const std::int32_t angle = sine_table_int[(phase.c + d) & 1023] & 1023;
             const float sn = sine_table[angle];
             const float cs = sine_table[angle + 256];
-            const float row_x = static_cast<float>(x) * kx;
+            const float row_x = column_x[x + half_across];
             point->u = static_cast<std::int32_t>(row_x * sn - cs * row_y) + MAP_CENTRE;
             point->v = static_cast<std::int32_t>(row_x * cs + sn * row_y) + MAP_CENTRE;
         }
@@ -175,6 +180,11 @@ void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t
         column_b[i] = static_cast<std::int32_t>(sine(phase.c + i * step.column) * 2048.0f);
     }
 
+    // x kx for each column, the same for every row (a grid that fits has at
+    // most TILE_GRID_POINTS columns).
+    float column_x[TILE_GRID_POINTS];
+    for (std::int32_t x = -half_across; x <= half_across; ++x) column_x[x + half_across] = static_cast<float>(x) * kx;
+
     GridPoint* point = TileGrid;
     std::int32_t row_phase = phase.b;
     for (std::int32_t y = -half_down; y <= half_down; ++y) {
@@ -183,12 +193,12 @@ void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t
         const float row_y = static_cast<float>(y) * ky;
         for (std::int32_t x = -half_across; x <= half_across; ++x, ++point) {
             // The scale ripples in rings (0.6 to 1.0) that move inward as
-            // phase c grows.
-            const float m = static_cast<float>(
-                static_cast<double>(sine(phase.c + 4 * x * x + y * y)) * 0.2 + 0.8);
+            // phase c grows: 0.8 + 0.2 sine, from the table built with the
+            // sines.
+            const float m = ring_scale_table[(phase.c + 4 * x * x + y * y) & 1023];
             // An arithmetic shift of x + across, not x + across / 2.
             const std::int32_t c = (x + across) >> 1;
-            point->u = row_a + column_a[c] + static_cast<std::int32_t>(m * (static_cast<float>(x) * kx)) + MAP_CENTRE;
+            point->u = row_a + column_a[c] + static_cast<std::int32_t>(m * column_x[x + half_across]) + MAP_CENTRE;
             point->v = row_b + column_b[c] + static_cast<std::int32_t>(m * row_y) + MAP_CENTRE;
         }
         phase.a += step.row_a;

@@ -1,6 +1,7 @@
 // The tile mapper and the sine tables. Module-wide state: the tile grid,
 // which the warp effects fill and tilefx reads within one render call, and
-// the two sine tables with their ready flag, which live for the whole run.
+// the sine tables and ripple's ring scales with their ready flag, which live
+// for the whole run.
 #include "effects/tilefx.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@
 GridPoint TileGrid[TILE_GRID_POINTS];
 float sine_table[SINE_TABLE_SIZE];
 std::int32_t sine_table_int[SINE_TABLE_SIZE];
+float ring_scale_table[RING_SCALE_TABLE_SIZE];
 int sine_tables_ready = 0;
 
 namespace {
@@ -89,6 +91,11 @@ void build_sine_tables() {
         const float s = static_cast<float>(std::sin(x * 0.00613592314453125));
         sine_table[i] = s;
         sine_table_int[i] = static_cast<std::int32_t>(s * 256.0f);
+    }
+    // Built once here rather than per grid point: on a CPU without floating
+    // point the double steps cost more than the rest of a point.
+    for (std::int32_t i = 0; i < RING_SCALE_TABLE_SIZE; ++i) {
+        ring_scale_table[i] = static_cast<float>(static_cast<double>(sine_table[i]) * 0.2 + 0.8);
     }
     sine_tables_ready = 1;
 }

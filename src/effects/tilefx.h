@@ -26,7 +26,11 @@ extern GridPoint TileGrid[TILE_GRID_POINTS];
 constexpr std::int32_t SINE_TABLE_SIZE = 1280;
 extern float sine_table[SINE_TABLE_SIZE];
 extern std::int32_t sine_table_int[SINE_TABLE_SIZE];  // sine x 256, truncated
-extern int sine_tables_ready;                         // 1 once both are built
+// Ripple's ring scale for each of the first 1024 sine entries, worked out in
+// double: 0.8 + 0.2 sine, handed on in single.
+constexpr std::int32_t RING_SCALE_TABLE_SIZE = 1024;
+extern float ring_scale_table[RING_SCALE_TABLE_SIZE];
+extern int sine_tables_ready;  // 1 once all three are built
 
 void build_sine_tables();
 // Clears the tile grid, as at program start. The sine tables stay: they hold

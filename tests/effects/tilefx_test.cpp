@@ -38,6 +38,13 @@ TEST(SineTables, EntriesAndRange) {
     for (const Case& c : cases) EXPECT_EQ(sine_table_int[c.index], c.value) << c.index;
     EXPECT_EQ(sine_table[256], 1.0f);
     EXPECT_EQ(sine_table[768], -1.0f);
+    // Ripple's ring scale, 0.8 + 0.2 sine in double, narrowed: 0.8 + 0.2 x
+    // 0.70710677 = 0.94142135 is nearest to 0x1.e201fap-1 in single.
+    struct ScaleCase {
+        int index;
+        float scale;
+    } scales[] = {{0, 0.8f}, {128, 0x1.e201fap-1f}, {256, 1.0f}, {768, 0.6f}};
+    for (const ScaleCase& c : scales) EXPECT_EQ(ring_scale_table[c.index], c.scale) << c.index;
     // 256 and -256 occur once each.
     for (int i = 0; i < SINE_TABLE_SIZE; ++i) {
         if (i != 256) {
