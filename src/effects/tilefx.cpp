@@ -43,7 +43,21 @@ BlockSteps block_steps(const GridPoint& p00, const GridPoint& p10, const GridPoi
     return s;
 }
 
-// Fills one 8x8 block; `write` stores the map index of each pixel.
+// One row of a block, 8 pixels from (u, v) in steps of (du, dv); `write`
+// stores the map index of each pixel. Out of line, so that the ARM9 keeps
+// the row's pointers and coordinates in registers (inlined into the block,
+// the fully unrolled block spilled them to the stack).
+template <class Pixel, class Write>
+__attribute__((noinline)) void map_row(Pixel* out, const std::uint8_t* map, std::uint32_t u, std::uint32_t v,
+                                       std::uint32_t du, std::uint32_t dv, Write write) {
+    for (std::int32_t x = 0; x < BLOCK; ++x) {
+        write(out[x], map[(v & 0xff00u) + ((u >> 8) & 0xffu)]);
+        u += du;
+        v += dv;
+    }
+}
+
+// Fills one 8x8 block.
 template <class Pixel, class Write>
 void map_block(const GridPoint* corner, std::int32_t stride, const std::uint8_t* map, Pixel* out,
                std::int32_t width, Write write) {
@@ -53,12 +67,7 @@ void map_block(const GridPoint* corner, std::int32_t stride, const std::uint8_t*
     std::uint32_t step_u = static_cast<std::uint32_t>(s.du);
     std::uint32_t step_v = static_cast<std::uint32_t>(s.dv);
     for (std::int32_t r = 0; r < BLOCK; ++r, out += width) {
-        std::uint32_t u = start_u, v = start_v;
-        for (std::int32_t x = 0; x < BLOCK; ++x) {
-            write(out[x], map[(v & 0xff00u) + ((u >> 8) & 0xffu)]);
-            u += step_u;
-            v += step_v;
-        }
+        map_row(out, map, start_u, start_v, step_u, step_v, write);
         start_u += static_cast<std::uint32_t>(s.lu);
         start_v += static_cast<std::uint32_t>(s.lv);
         step_u += static_cast<std::uint32_t>(s.ddu);
