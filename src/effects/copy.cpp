@@ -172,10 +172,12 @@ void add_colour_row_grouped(const std::uint8_t* s, std::uint32_t* d, std::int32_
     for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], table[s[x]]);
 }
 
-// Out of line, so that the ARM9 keeps the pointers in registers.
+// Out of line, so that the ARM9 keeps the pointers in registers, and unrolled
+// four times for the loop overhead.
 __attribute__((noinline)) void add_colour_row_by_pixels(const std::uint8_t* s, std::uint32_t* d, std::int32_t width,
                                                         const std::uint32_t* table) {
-    for (const std::uint8_t* end = s + width; s != end; ++s, ++d) *d = pixel_add_clamped(*d, table[*s]);
+#pragma GCC unroll 4
+    for (std::int32_t x = 0; x < width; ++x) d[x] = pixel_add_clamped(d[x], table[s[x]]);
 }
 
 EffectState CopyCon_init(void* params, Bitmap*, Bitmap*, std::int32_t) {

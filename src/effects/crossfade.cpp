@@ -21,13 +21,13 @@ void mix_row_grouped(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32
     for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], weighted1[s1[x]] + weighted2[s2[x]]);
 }
 
-// Out of line, so that the ARM9 keeps the five pointers in registers.
+// Out of line, so that the ARM9 keeps the five pointers in registers, and
+// unrolled four times for the loop overhead.
 __attribute__((noinline)) void mix_row_by_pixels(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d,
                                                  std::int32_t width, const std::uint32_t* weighted1,
                                                  const std::uint32_t* weighted2) {
-    for (const std::uint8_t* end = s1 + width; s1 != end; ++s1, ++s2, ++d) {
-        *d = pixel_add_clamped(*d, weighted1[*s1] + weighted2[*s2]);
-    }
+#pragma GCC unroll 4
+    for (std::int32_t x = 0; x < width; ++x) d[x] = pixel_add_clamped(d[x], weighted1[s1[x]] + weighted2[s2[x]]);
 }
 
 EffectState CopyXfade_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
