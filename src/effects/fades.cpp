@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/fatal.h"
 #include "effects/truncate.h"
 #include "pictures/bitmap.h"
@@ -128,24 +132,14 @@ inline std::uint32_t fade_pixel(const std::int8_t* row, std::uint32_t a, std::ui
     return sum & ~X_BYTE;
 }
 
-// One row of fadem, src1 in truecolor or through its palette. Each
-// destination pixel is read (for its X byte) and src2 is read before the
-// pixel is written, so dst may be src2. Out of line, so that the ARM9 keeps
-// every pointer and the weight in registers.
-__attribute__((noinline)) void fadem_row(std::uint32_t* out, const std::uint32_t* under,
-                                         const std::uint32_t* __restrict over, const std::int8_t* table,
-                                         std::uint32_t weight, std::uint32_t step, int width) {
-    for (const std::uint32_t* end = under + width; under != end; ++under, ++over, ++out) {
-        const std::int8_t* row = table + (weight & 0xff00u);
-        std::uint32_t a = *over, b = *under;
-        *out = (*out & X_BYTE) | fade_pixel(row, a, b);
-        weight += step;
-    }
-}
-__attribute__((noinline)) void fadem_row(std::uint32_t* out, const std::uint32_t* under,
-                                         const std::uint8_t* __restrict over,
-                                         const std::uint32_t* __restrict palette, const std::int8_t* table,
-                                         std::uint32_t weight, std::uint32_t step, int width) {
+#if !defined(__SSE2__)
+// One row of fadem over src1's palette colours, for the ARM9 (the palette
+// read in the loop, every pointer in a register).
+__attribute__((noinline)) void fadem_row_clut(std::uint32_t* out, const std::uint32_t* under,
+                                              const std::uint8_t* __restrict over,
+                                              const std::uint32_t* __restrict palette, std::uint32_t weight,
+                                              std::uint32_t step, int width) {
+    const std::int8_t* table = fade_table;
     for (const std::uint32_t* end = under + width; under != end; ++under, ++over, ++out) {
         const std::int8_t* row = table + (weight & 0xff00u);
         std::uint32_t a = palette[*over], b = *under;
@@ -153,6 +147,7 @@ __attribute__((noinline)) void fadem_row(std::uint32_t* out, const std::uint32_t
         weight += step;
     }
 }
+#endif
 
 void fadem_blend(FadeMask mask, const Bitmap* src1, const Bitmap* src2, Bitmap* dst) {
     const int width = dst->width;
@@ -163,17 +158,91 @@ void fadem_blend(FadeMask mask, const Bitmap* src1, const Bitmap* src2, Bitmap* 
         std::uint32_t weight, step;
         mask.row(weight, step);
         std::size_t first = static_cast<std::size_t>(y) * row_pixels;
+#if defined(__SSE2__)
         if (src1->depth == DEPTH_TRUECOLOR) {
-            fadem_row(out + first, under + first, pixels32(src1) + first, fade_table, weight, step, width);
+            fadem_row_sse2(out + first, under + first, pixels32(src1) + first, weight, step, width);
         } else {
-            fadem_row(out + first, under + first, pixels8(src1) + first, src1->palette, fade_table, weight, step,
-                      width);
+            // The palette colours of a stretch of the row first, then the
+            // vector row over them.
+            constexpr int STRETCH = 256;
+            std::uint32_t colours[STRETCH];
+            const std::uint8_t* over = pixels8(src1) + first;
+            for (int x = 0; x < width; x += STRETCH) {
+                int count = width - x < STRETCH ? width - x : STRETCH;
+                for (int k = 0; k < count; ++k) colours[k] = src1->palette[over[x + k]];
+                fadem_row_sse2(out + first + x, under + first + x, colours,
+                               weight + static_cast<std::uint32_t>(x) * step, step, count);
+            }
         }
+#else
+        if (src1->depth == DEPTH_TRUECOLOR) {
+            fadem_row_words(out + first, under + first, pixels32(src1) + first, weight, step, width);
+        } else {
+            fadem_row_clut(out + first, under + first, pixels8(src1) + first, src1->palette, weight, step, width);
+        }
+#endif
         mask.next_row();
     }
 }
 
 }  // namespace
+
+// Each destination pixel is read (for its X byte) and src2 is read before the
+// pixel is written, so out may be under. Out of line, so that the ARM9 keeps
+// every pointer and the weight in registers.
+__attribute__((noinline)) void fadem_row_words(std::uint32_t* out, const std::uint32_t* under,
+                                               const std::uint32_t* over, std::uint32_t weight, std::uint32_t step,
+                                               int width) {
+    const std::int8_t* table = fade_table;
+    for (int x = 0; x < width; ++x) {
+        const std::int8_t* row = table + (weight & 0xff00u);
+        std::uint32_t a = over[x], b = under[x];
+        out[x] = (out[x] & X_BYTE) | fade_pixel(row, a, b);
+        weight += step;
+    }
+}
+
+#if defined(__SSE2__)
+// Four pixels a step, each byte in a 16-bit lane: the difference b - a
+// wrapped to a signed byte (shifted up by 8, then arithmetically down),
+// times the pixel's weight (at most 255 x 128 in magnitude, so the 16-bit
+// product is exact), divided by 256 toward zero (255 added to negative
+// products before the arithmetic shift), added to a, mod 256: the entry of
+// the fade table, whose float product w / 256 x (j - 128) is exact.
+void fadem_row_sse2(std::uint32_t* out, const std::uint32_t* under, const std::uint32_t* over, std::uint32_t weight,
+                    std::uint32_t step, int width) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low_byte = _mm_set1_epi32(0xff);
+    const __m128i byte_mask = _mm_set1_epi16(0xff);
+    const __m128i four_steps = _mm_set1_epi32(static_cast<int>(step * 4u));
+    __m128i weights = _mm_setr_epi32(static_cast<int>(weight), static_cast<int>(weight + step),
+                                     static_cast<int>(weight + 2u * step), static_cast<int>(weight + 3u * step));
+    auto blend = [&](__m128i a, __m128i b, __m128i w) {
+        __m128i difference = _mm_srai_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 8), 8);
+        __m128i product = _mm_mullo_epi16(difference, w);
+        __m128i toward_zero = _mm_and_si128(_mm_srai_epi16(product, 15), byte_mask);
+        __m128i quotient = _mm_srai_epi16(_mm_add_epi16(product, toward_zero), 8);
+        return _mm_and_si128(_mm_add_epi16(a, quotient), byte_mask);
+    };
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+        __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x)), low_byte);
+        // Each pixel's weight (bits 8-15) in the four 16-bit lanes of its bytes.
+        __m128i w = _mm_and_si128(_mm_srli_epi32(weights, 8), low_byte);
+        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        __m128i low = blend(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi32(w, w));
+        __m128i high = blend(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi32(w, w));
+        __m128i blended = _mm_andnot_si128(low_byte, _mm_packus_epi16(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(blended, kept));
+        weights = _mm_add_epi32(weights, four_steps);
+    }
+    if (x < width) {
+        fadem_row_words(out + x, under + x, over + x, weight + static_cast<std::uint32_t>(x) * step, step, width - x);
+    }
+}
+#endif
 
 void fade_table_build() {
     if (fade_table != nullptr) return;
