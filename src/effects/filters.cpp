@@ -8,6 +8,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/fatal.h"
 #include "effects/pixel.h"
 
@@ -23,12 +27,14 @@ void check_filter_pictures(const Bitmap* src1, const Bitmap* dst, const char* si
     if (src1->depth != DEPTH_TRUECOLOR || dst->depth != DEPTH_TRUECOLOR) fatal_error(depth_message);
 }
 
+}  // namespace
+
 // One output row of the box blur: d[x] = (a[x-1] + b[x-1] + a[x] + b[x]) / 4
 // with column -1 black. The pair sum of the previous column is carried in
 // `left`, so every source pixel is read once and in place nothing is read
 // after it has been overwritten. Unrolled four times for the ARM9's loop
 // overhead.
-void blur_row(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t width) {
+void blur_row_words(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t width) {
     std::uint32_t left = 0;
 #pragma GCC unroll 4
     for (std::int32_t x = 0; x < width; ++x) {
@@ -38,7 +44,30 @@ void blur_row(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, 
     }
 }
 
-}  // namespace
+#if defined(__SSE2__)
+// Four columns a step; the carried value is the previous vector of pair
+// sums, whose last lane moves in as column x - 1 of the first lane. Each
+// vector of a and b is read before the same columns of d are written.
+void blur_row_sse2(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t width) {
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(COMPONENT_MASK));
+    __m128i previous = _mm_setzero_si128();
+    std::int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        __m128i pair = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)));
+        __m128i left = _mm_or_si128(_mm_slli_si128(pair, 4), _mm_srli_si128(previous, 12));
+        __m128i sum = _mm_add_epi32(left, pair);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_and_si128(_mm_srli_epi32(sum, 2), mask));
+        previous = pair;
+    }
+    std::uint32_t left = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(previous, 12)));
+    for (; x < width; ++x) {
+        std::uint32_t pair = a[x] + b[x];
+        d[x] = ((left + pair) >> 2) & COMPONENT_MASK;
+        left = pair;
+    }
+}
+#endif
 
 EffectState Simpleblur_init(void*, Bitmap*, Bitmap*, std::int32_t) { return STATELESS; }
 void Simpleblur_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, std::int32_t) {
@@ -52,7 +81,11 @@ void Simpleblur_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int
     std::memset(d, 0, row_bytes);
     for (std::int32_t y = 1; y < height - 1; ++y) {
         const std::uint32_t* row = s + static_cast<std::size_t>(y) * width;
-        blur_row(row, row + width, d + static_cast<std::size_t>(y) * width, width);
+#if defined(__SSE2__)
+        blur_row_sse2(row, row + width, d + static_cast<std::size_t>(y) * width, width);
+#else
+        blur_row_words(row, row + width, d + static_cast<std::size_t>(y) * width, width);
+#endif
     }
     std::memset(d + static_cast<std::size_t>(height - 1) * width, 0, row_bytes);
 }
