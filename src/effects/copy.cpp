@@ -54,11 +54,15 @@ void add_colours(const Bitmap* source, Bitmap* dest, const CopyBlock& block, con
     const std::uint8_t* s = pixels8(source) + static_cast<std::ptrdiff_t>(block.sy) * source->width + block.sx;
     std::uint32_t* d = pixels32(dest) + static_cast<std::ptrdiff_t>(block.dy) * dest->width + block.dx;
     for (std::int32_t y = 0; y < block.h; ++y) {
+#if defined(__SSE2__)
+        add_colour_row_sse2(s, d, block.w, table);
+#else
         if constexpr (TARGET_HAS_SIMD) {
             add_colour_row_grouped(s, d, block.w, table);
         } else {
             add_colour_row_by_pixels(s, d, block.w, table);
         }
+#endif
         s += source->width;
         d += dest->width;
     }
@@ -171,6 +175,19 @@ void add_colour_row_grouped(const std::uint8_t* s, std::uint32_t* d, std::int32_
     }
     for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], table[s[x]]);
 }
+
+#if defined(__SSE2__)
+void add_colour_row_sse2(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table) {
+    std::int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        __m128i colour = _mm_setr_epi32(static_cast<int>(table[s[x]]), static_cast<int>(table[s[x + 1]]),
+                                        static_cast<int>(table[s[x + 2]]), static_cast<int>(table[s[x + 3]]));
+        __m128i* out = reinterpret_cast<__m128i*>(d + x);
+        _mm_storeu_si128(out, pixels_add_clamped(_mm_loadu_si128(out), colour));
+    }
+    for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], table[s[x]]);
+}
+#endif
 
 // Out of line, so that the ARM9 keeps the pointers in registers, and unrolled
 // four times for the loop overhead.

@@ -79,13 +79,17 @@ void scale_palette_by_bytes(const std::uint32_t* palette, float weight, std::uin
 void scale_palette_by_values(const std::uint32_t* palette, float weight, std::uint32_t* table);
 
 // One row of clamped palette colours added onto truecolor pixels,
-// d[x] = clamped d[x] + table[s[x]], in the two shapes picked by target:
-// pixels in groups of 16, whose table reads go to a local buffer first so
-// that the clamped add becomes vector code (SIMD targets), and pixel by pixel
-// (the ARM9, where the buffer would cost a store and a load a pixel).
+// d[x] = clamped d[x] + table[s[x]], in the shapes picked by target: pixels
+// in groups of 16, whose table reads go to a local buffer first so that the
+// clamped add becomes vector code (SIMD targets other than x86-64), pixel by
+// pixel (the ARM9, where the buffer would cost a store and a load a pixel),
+// and four table colours a vector with the clamped add in SSE2 (x86-64).
 void add_colour_row_grouped(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table);
 void add_colour_row_by_pixels(const std::uint8_t* s, std::uint32_t* d, std::int32_t width,
                               const std::uint32_t* table);
+#if defined(__SSE2__)
+void add_colour_row_sse2(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table);
+#endif
 
 // Plain copy; CLUT sources go through their working palette into truecolor.
 EffectState CopyCon_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t duration);

@@ -21,6 +21,22 @@ void mix_row_grouped(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32
     for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], weighted1[s1[x]] + weighted2[s2[x]]);
 }
 
+#if defined(__SSE2__)
+void mix_row_sse2(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, std::int32_t width,
+                  const std::uint32_t* weighted1, const std::uint32_t* weighted2) {
+    std::int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        __m128i mix = _mm_setr_epi32(static_cast<int>(weighted1[s1[x]] + weighted2[s2[x]]),
+                                     static_cast<int>(weighted1[s1[x + 1]] + weighted2[s2[x + 1]]),
+                                     static_cast<int>(weighted1[s1[x + 2]] + weighted2[s2[x + 2]]),
+                                     static_cast<int>(weighted1[s1[x + 3]] + weighted2[s2[x + 3]]));
+        __m128i* out = reinterpret_cast<__m128i*>(d + x);
+        _mm_storeu_si128(out, pixels_add_clamped(_mm_loadu_si128(out), mix));
+    }
+    for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], weighted1[s1[x]] + weighted2[s2[x]]);
+}
+#endif
+
 // Out of line, so that the ARM9 keeps the five pointers in registers, and
 // unrolled four times for the loop overhead.
 __attribute__((noinline)) void mix_row_by_pixels(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d,
@@ -74,11 +90,15 @@ void CopyXfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst
     const std::uint8_t* s2 = pixels8(src2) + source_start;
     std::uint32_t* d = pixels32(dst) + static_cast<std::ptrdiff_t>(block.dy) * dest_width + block.dx;
     for (std::int32_t y = 0; y < block.h; ++y) {
+#if defined(__SSE2__)
+        mix_row_sse2(s1, s2, d, block.w, weighted1, weighted2);
+#else
         if constexpr (TARGET_HAS_SIMD) {
             mix_row_grouped(s1, s2, d, block.w, weighted1, weighted2);
         } else {
             mix_row_by_pixels(s1, s2, d, block.w, weighted1, weighted2);
         }
+#endif
         s1 += source_width;
         s2 += source_width;
         d += dest_width;

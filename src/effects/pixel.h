@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 constexpr std::uint32_t COMPONENT_MASK = 0x3f3f3f3fu;
 constexpr std::uint32_t OVERFLOW_MASK = 0x40404040u;
 
@@ -23,3 +27,14 @@ inline std::uint32_t pixel_sub_clamped(std::uint32_t a, std::uint32_t b) {
     std::uint32_t keep = ((o - (o >> 6)) & COMPONENT_MASK) ^ COMPONENT_MASK;
     return d & keep;
 }
+
+#if defined(__SSE2__)
+// pixel_add_clamped on four pixels at once, the same steps in 32-bit lanes.
+inline __m128i pixels_add_clamped(__m128i a, __m128i b) {
+    const __m128i overflow_mask = _mm_set1_epi32(static_cast<int>(OVERFLOW_MASK));
+    const __m128i component_mask = _mm_set1_epi32(static_cast<int>(COMPONENT_MASK));
+    __m128i s = _mm_add_epi32(a, b);
+    __m128i o = _mm_and_si128(s, overflow_mask);
+    return _mm_and_si128(_mm_or_si128(s, _mm_sub_epi32(o, _mm_srli_epi32(o, 6))), component_mask);
+}
+#endif

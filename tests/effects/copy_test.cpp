@@ -189,17 +189,23 @@ TEST(CopyTest, PaletteAddsCoverExactlyTheBlockOfAnyWidth) {
     }
 }
 
-// Both row shapes of the palette add (groups of 16 for SIMD targets, pixel
-// by pixel for the ARM9) over widths below, at and between the groups: pixel
-// x adds red x and blue 50 onto red 5, green x, blue 20, so red clamps at 63
-// from x = 59 on and blue always does.
-TEST(CopyTest, BothPaletteAddRowShapesClampLikeWorkedPixels) {
+// Every row shape of the palette add (groups of 16 for SIMD targets, pixel
+// by pixel for the ARM9, SSE2 on x86-64) over widths below, at and between
+// the groups and vector steps: pixel x adds red x and blue 50 onto red 5,
+// green x, blue 20, so red clamps at 63 from x = 59 on and blue always does.
+TEST(CopyTest, PaletteAddRowShapesClampLikeWorkedPixels) {
     std::uint32_t table[256];
     for (std::uint32_t i = 0; i < 256; ++i) table[i] = rgb18(i & 63, 0, 50);
     const struct {
         const char* name;
         void (*row)(const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*);
-    } shapes[] = {{"grouped", add_colour_row_grouped}, {"by pixels", add_colour_row_by_pixels}};
+    } shapes[] = {
+        {"grouped", add_colour_row_grouped},
+        {"by pixels", add_colour_row_by_pixels},
+#if defined(__SSE2__)
+        {"sse2", add_colour_row_sse2},
+#endif
+    };
     for (const auto& shape : shapes) {
         for (std::int32_t width : {1, 15, 16, 37, 64}) {
             SCOPED_TRACE(testing::Message() << shape.name << ", width " << width);

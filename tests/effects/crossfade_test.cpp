@@ -89,13 +89,13 @@ TEST(CrossfadeTest, MixesExactlyTheBlockOfAnyWidth) {
     }
 }
 
-// Both row shapes (groups of 16 for SIMD targets, pixel by pixel for the
-// ARM9) over widths below, at and between the groups: pixel x mixes red x
+// Every row shape (groups of 16 for SIMD targets, pixel by pixel for the
+// ARM9, SSE2 on x86-64) over widths below, at and between the groups: pixel x mixes red x
 // from src1's table with green 2x (63 from 32 on) from src2's onto red 5,
 // green x, blue 10,
 // so red and green clamp at 63 from x = 59 and x = 21 on, and blue
 // (20 + 40 + 10) always does.
-TEST(CrossfadeTest, BothRowShapesMixAndClampLikeWorkedPixels) {
+TEST(CrossfadeTest, RowShapesMixAndClampLikeWorkedPixels) {
     std::uint32_t weighted1[256], weighted2[256];
     for (std::uint32_t i = 0; i < 256; ++i) {
         weighted1[i] = rgb18(i & 63, 0, 20);
@@ -105,7 +105,13 @@ TEST(CrossfadeTest, BothRowShapesMixAndClampLikeWorkedPixels) {
         const char* name;
         void (*row)(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*,
                     const std::uint32_t*);
-    } shapes[] = {{"grouped", mix_row_grouped}, {"by pixels", mix_row_by_pixels}};
+    } shapes[] = {
+        {"grouped", mix_row_grouped},
+        {"by pixels", mix_row_by_pixels},
+#if defined(__SSE2__)
+        {"sse2", mix_row_sse2},
+#endif
+    };
     for (const auto& shape : shapes) {
         for (std::int32_t width : {1, 15, 16, 37, 64}) {
             SCOPED_TRACE(testing::Message() << shape.name << ", width " << width);
