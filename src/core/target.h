@@ -1,7 +1,9 @@
 // What the target CPU offers, for the few loops kept in two shapes: one for
 // targets with SIMD (x86-64's SSE2 and the like), where the compiler
 // vectorises plain loops, and one for CPUs without it (the handheld's ARM9),
-// where fewer instructions per pixel come from packed words and unrolling.
+// where fewer instructions per pixel come from packed words and unrolling;
+// and for the few float steps that a CPU without floating point (every
+// float operation a library call) does better on the float's bits.
 // Both shapes give the same bits; the tests run both on the host.
 #pragma once
 
@@ -9,4 +11,10 @@
 constexpr bool TARGET_HAS_SIMD = true;
 #else
 constexpr bool TARGET_HAS_SIMD = false;
+#endif
+
+#if defined(__SOFTFP__)
+constexpr bool TARGET_HAS_SOFT_FLOAT = true;
+#else
+constexpr bool TARGET_HAS_SOFT_FLOAT = false;
 #endif
