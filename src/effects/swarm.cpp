@@ -3,10 +3,10 @@
 #include "effects/swarm.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "core/fatal.h"
 #include "effects/pixel.h"
+#include "effects/truncate.h"
 #include "pictures/bitmap.h"
 
 Ball balls[MAX_BALLS];
@@ -33,32 +33,11 @@ const SwarmParams& swarm_params(EffectState state) {
     return params;
 }
 
-// The per-ball tests look at the float's bits: on a CPU without floating
-// point every float compare is a library call, a bit test is one instruction,
-// and both give the same answer.
-std::uint32_t float_bits(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-constexpr std::uint32_t TWO_TO_31_BITS = 0x4f000000u;       // 2^31
-constexpr std::uint32_t MINUS_TWO_TO_31_BITS = 0xcf000000u;  // -2^31
-
-// v == 0.0f (either zero): every bit but the sign clear.
-bool is_zero(float v) { return (float_bits(v) << 1) == 0; }
-
-// -2^31 <= v < 2^31, false for NaN: below 2^31 in magnitude (NaN and the
-// infinities have the largest exponent), or exactly -2^31.
-bool in_int_range(float v) {
-    std::uint32_t bits = float_bits(v);
-    return (bits & 0x7fffffffu) < TWO_TO_31_BITS || bits == MINUS_TWO_TO_31_BITS;
-}
-
 // trunc(v) taken as an unsigned 16-bit value, as the drawing test wants it;
 // false for a position beyond the int range (or NaN), which stays unseen.
 bool ball_cell(float v, int& cell) {
-    if (!in_int_range(v)) return false;
-    cell = static_cast<int>(v) & 0xffff;
+    if (!float_in_int_range(v)) return false;
+    cell = trunc_to_int(v) & 0xffff;
     return true;
 }
 
@@ -123,7 +102,7 @@ void swarm_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t
         float dx = attractor_x - b.x;
         float dy = attractor_y - b.y;
         float q = p.inertia * (dx * dx + dy * dy);
-        float pull = is_zero(q) ? PULL_AT_ZERO : 1.0f / q;
+        float pull = float_is_zero(q) ? PULL_AT_ZERO : 1.0f / q;
         b.vx = p.damping * (b.vx + pull * dx);
         b.vy = p.damping * (b.vy + pull * dy);
         b.x = b.x + b.vx;

@@ -1,5 +1,6 @@
 // Float to int conversion with truncation toward zero, shared by the scene
-// effects whose geometry or time can leave the int range.
+// effects whose geometry or time can leave the int range, and the float tests
+// that a CPU without floating point does on the bits.
 #pragma once
 
 #include <cstdint>
@@ -47,4 +48,21 @@ inline int trunc_to_int(float v) {
     } else {
         return trunc_to_int_compares(v);
     }
+}
+
+// v == 0.0f (either zero): every bit but the sign clear. On a CPU without
+// floating point a float compare is a library call, a bit test is one
+// instruction, and both give the same answer.
+inline bool float_is_zero(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits << 1) == 0;
+}
+
+// -2^31 <= v < 2^31, false for NaN: below 2^31 in magnitude (NaN and the
+// infinities have the largest exponent), or exactly -2^31.
+inline bool float_in_int_range(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & 0x7fffffffu) < 0x4f000000u || bits == 0xcf000000u;
 }

@@ -1,6 +1,7 @@
 // Truncation toward zero: both shapes on worked values at the edges of the
 // int range and of the float formats, and the two shapes against each other
-// over a sweep of float bit patterns.
+// over a sweep of float bit patterns; the bit tests against the compares they
+// stand for, on worked values.
 #include "effects/truncate.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,33 @@ TEST(TruncateTest, BothShapesAgreeAcrossTheFloats) {
         differ += trunc_to_int_bits(v) != trunc_to_int_compares(v);
     }
     EXPECT_EQ(differ, 0);
+}
+
+// float_is_zero is v == 0.0f and float_in_int_range is
+// -2^31 <= v < 2^31, NaN excluded.
+TEST(TruncateTest, BitTestsGiveTheWorkedAnswers) {
+    struct Case {
+        const char* what;
+        float v;
+        bool zero, in_range;
+    } cases[] = {
+        {"zero", 0.0f, true, true},
+        {"negative zero", -0.0f, true, true},
+        {"smallest subnormal", from_bits(1), false, true},
+        {"negative smallest subnormal", from_bits(0x80000001u), false, true},
+        {"largest float below 2^31", 2147483520.0f, false, true},
+        {"2^31", 2147483648.0f, false, false},
+        {"-2^31", -2147483648.0f, false, true},
+        {"the float below -2^31", -2147483904.0f, false, false},
+        {"infinity", std::numeric_limits<float>::infinity(), false, false},
+        {"minus infinity", -std::numeric_limits<float>::infinity(), false, false},
+        {"quiet NaN", std::numeric_limits<float>::quiet_NaN(), false, false},
+        {"negative NaN", from_bits(0xffc00000u), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(float_is_zero(c.v), c.zero) << c.what;
+        EXPECT_EQ(float_in_int_range(c.v), c.in_range) << c.what;
+    }
 }
 
 }  // namespace
