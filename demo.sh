@@ -28,18 +28,8 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 mkdir -p out
-moments="2,12,27,46,60,80,100,125,140,160,170,179,182"
 echo "No display: a contact sheet first, then the whole show recorded headless."
-shots=$(mktemp -d)
-trap 'rm -rf "$shots"' EXIT
-./build/sixbit-headless -nosound --fixed-fps 60 --no-menu --data build/data --shots "$shots" --at "$moments" \
-  >/dev/null || fail "playing the show for the contact sheet failed"
-labelled=()
-for t in ${moments//,/ }; do
-  labelled+=(-label "${t} s" "$(printf '%s/sixbit-%07.3fs.png' "$shots" "$t")")
-done
-montage "${labelled[@]}" -tile 5x -geometry 320x240+6+6 -background '#202020' -fill '#e0e0e0' \
-  -pointsize 14 out/contact-sheet.png || fail "could not make the contact sheet"
+scripts/contact-sheet.sh out/contact-sheet.png >/dev/null || fail "could not make the contact sheet"
 echo "Thirteen moments of the show: out/contact-sheet.png"
 
 echo "Recording the show at 60 frames per second (fixed step) to out/sixbit.mp4 ..."
