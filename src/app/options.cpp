@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/player.h"
+
 namespace {
+
+constexpr double SHOW_SECONDS = SHOW_LENGTH / 1e6;
 
 bool parse_int(const char* text, int low, int high, int* out) {
     char* end = nullptr;
@@ -79,10 +83,10 @@ const OptionRule RULES[] = {
          return parse_int(v, 0, 1000, &o.max_fps) ? nullptr : "--max-fps needs a whole number from 0 to 1000";
      }},
     {"--start", true, [](Options& o, const char* v) -> const char* {
-         return parse_seconds(v, &o.start_s) && o.start_s < 185.0 ? nullptr : "--start needs seconds from 0 to 185";
+         return parse_seconds(v, &o.start_s) && o.start_s < SHOW_SECONDS ? nullptr : "--start needs seconds from 0 to 185";
      }},
     {"--until", true, [](Options& o, const char* v) -> const char* {
-         return parse_seconds(v, &o.until_s) && o.until_s <= 185.0 ? nullptr : "--until needs seconds from 0 to 185";
+         return parse_seconds(v, &o.until_s) && o.until_s <= SHOW_SECONDS ? nullptr : "--until needs seconds from 0 to 185";
      }},
     {"--no-menu", false, [](Options& o, const char*) -> const char* { o.no_menu = true; return nullptr; }},
     {"--frame-hashes", true, [](Options& o, const char* v) -> const char* { o.frame_hashes = v; return nullptr; }},

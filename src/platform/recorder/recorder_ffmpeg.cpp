@@ -95,7 +95,7 @@ bool recorder_start(const RecorderSettings& s, std::string* error) {
     if (s.with_audio) {
         // The samples' format is given in full, so ffmpeg need not wait for
         // more music than the frames sent so far hold before it starts.
-        args.insert(args.end(), {"-f", "s16le", "-ar", "44100", "-ac", "1", "-probesize", "32", "-analyzeduration",
+        args.insert(args.end(), {"-f", "s16le", "-ar", std::to_string(s.sample_rate), "-ac", "1", "-probesize", "32", "-analyzeduration",
                                  "0", "-thread_queue_size", INPUT_QUEUE, "-i", "pipe:3"});
     }
     if (s.scale > 1) args.insert(args.end(), {"-vf", scaled});

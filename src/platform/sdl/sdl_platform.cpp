@@ -17,6 +17,7 @@
 #include "core/controls.h"
 #include "core/display.h"
 #include "core/fatal.h"
+#include "core/music.h"
 #include "platform/posix/menu_program.h"
 #include "platform/posix/mixer.h"
 #include "platform/posix/signals.h"
@@ -138,7 +139,7 @@ void sdl_audio_callback(void* userdata, Uint8* out, int len) {
 void sdl_audio_open(AudioCallback callback) {
     music = callback;
     SDL_AudioSpec wanted = {};
-    wanted.freq = 44100;
+    wanted.freq = OUTPUT_RATE;
     wanted.format = AUDIO_S16LSB;
     wanted.channels = 1;
     wanted.samples = 4096;
