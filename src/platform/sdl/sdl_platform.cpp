@@ -65,7 +65,7 @@ void toggle_fullscreen() {
     if (!set_mode(&error)) fatal_error(error.c_str());
 }
 
-// Shows the composed screen, then waits for the frame's slot.
+// Shows the composed screen.
 void sdl_show(const std::uint32_t* screen) {
     SDL_LockSurface(window);
     int x0 = (window->w - SCREEN_WIDTH * window_scale) / 2;
@@ -74,7 +74,13 @@ void sdl_show(const std::uint32_t* screen) {
     scale_frame(screen, SCREEN_WIDTH, SCREEN_HEIGHT, origin, window->pitch, window_scale);
     SDL_UnlockSurface(window);
     SDL_Flip(window);
+}
 
+// After each presented frame, on the window's own clock: waits for the
+// frame's slot, so a window shows at most max_fps frames per second (the
+// fixed-step clock never comes here). Outside the profiler's measurement of
+// the present.
+void sdl_pace() {
     if (settings.max_fps <= 0) return;
     Uint32 period = 1000u / static_cast<Uint32>(settings.max_fps);
     Uint32 now = SDL_GetTicks();
@@ -156,7 +162,7 @@ std::uint32_t sdl_ticks() { return SDL_GetTicks(); }
 const VideoDevice SDL_VIDEO = {sdl_show};
 const InputDevice SDL_INPUT = {sdl_poll};
 const AudioDevice SDL_AUDIO = {sdl_audio_open, sdl_audio_pause, sdl_audio_close};
-const TickSource SDL_TICKS = {sdl_ticks, nullptr};
+const TickSource SDL_TICKS = {sdl_ticks, sdl_pace};
 
 void sdl_close() {
     if (!sdl_open) return;
