@@ -1,6 +1,6 @@
-// The whole show reset in one process: played to 100 s, reset and played
-// again, every frame is the same; reset and caught up to 140 s, the frames
-// are those of a fresh program started there.
+// The whole show reset in one process: played through the 3D plane to 150 s,
+// reset and played again, every frame is the same; reset and caught up to
+// 140 s, the frames are those of a fresh program started there.
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,10 +43,10 @@ TEST(ShowReset, PlaysTheSameFramesAgainAndCatchesUpLikeAFreshStart) {
     player_setup({show.tracks, get_picture, present_screen});
     frame_presented_hook = hash_frame;
 
-    std::vector<std::uint64_t> first = play(0, 100);
-    ASSERT_EQ(first.size(), 6000u);
+    std::vector<std::uint64_t> first = play(0, 150);
+    ASSERT_EQ(first.size(), 9000u);
     show.reset();
-    std::vector<std::uint64_t> again = play(0, 100);
+    std::vector<std::uint64_t> again = play(0, 150);
     EXPECT_TRUE(again == first) << "the second run from 0 s differs from the first";
 
     // Into the 3D plane: its fire texture, camera and palettes as a fresh
