@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libsdl1.2-dev libpng-dev libfreetype-dev fonts-dejavu-core
+  libsdl1.2-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libbenchmark-dev
   imagemagick ffmpeg
 )

@@ -1,6 +1,7 @@
 // The generated asset pack: every picture the engine can ask for, read back
 // with the engine's own PCX reader and cross-checked with ImageMagick; the
-// border and the music; and the generator's determinism and font error.
+// border and the music; and the generator's determinism, command
+// line and font errors.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +34,13 @@ struct PackPicture {
     PackPicture& operator=(const PackPicture&) = delete;
     std::uint32_t colour(int x, int y) const { return bitmap->palette[pixels8(bitmap)[y * bitmap->width + x]]; }
 };
+
+// Debian's DejaVu faces: the ones fonts-dejavu-core provides, and the one the
+// pack needs from fonts-dejavu-extra.
+const char* const DEJAVU_DIR = "/usr/share/fonts/truetype/dejavu";
+const char* const CORE_FACES[] = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf", "DejaVuSerif-Bold.ttf",
+                                  "DejaVuSansMono-Bold.ttf"};
+const char* const EXTRA_FACE = "DejaVuSansCondensed-Bold.ttf";
 
 std::vector<std::uint8_t> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -298,15 +306,21 @@ TEST(AssetPack, MusicHasEverySectionAndNeverClips) {
     EXPECT_TRUE(std::all_of(s.end() - 5512, s.end(), [](std::int8_t v) { return v == 0; }));
 }
 
-TEST(AssetPack, GeneratorWritesTheSameBytesEveryTime) {
-    const std::string first = scratch_dir("assetgen_first"), second = scratch_dir("assetgen_second");
-    for (const std::string& dir : {first, second}) {
-        RunResult r = run_command(std::string("'") + SIXBIT_ASSETGEN + "' '" + dir + "/data'");
-        ASSERT_EQ(r.status, 0) << r.output;
-    }
+std::vector<std::string> pack_files() {
     std::vector<std::string> files = {"gfx/border.chk", "sound/sound.raw"};
     for (PictureId id = 0; id < FILE_PICTURES; ++id) files.push_back(picture_file(id));
-    for (const std::string& f : files) {
+    return files;
+}
+
+TEST(AssetPack, GeneratorWritesTheSameBytesEveryTime) {
+    // The second run takes the fonts from Debian's DejaVu folder alone, as
+    // --fonts does: the same faces, so the same bytes.
+    const std::string first = scratch_dir("assetgen_first"), second = scratch_dir("assetgen_second");
+    for (const std::string& arguments : {"'" + first + "/data'", "--fonts " + std::string(DEJAVU_DIR) + " '" + second + "/data'"}) {
+        RunResult r = run_command(std::string("'") + SIXBIT_ASSETGEN + "' " + arguments);
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+    for (const std::string& f : pack_files()) {
         SCOPED_TRACE(f);
         std::vector<std::uint8_t> a = read_bytes(first + "/data/" + f);
         ASSERT_FALSE(a.empty());
@@ -315,11 +329,67 @@ TEST(AssetPack, GeneratorWritesTheSameBytesEveryTime) {
     }
 }
 
-TEST(AssetPack, GeneratorNamesAMissingFont) {
-    const std::string dir = scratch_dir("assetgen_nofont");
-    RunResult r = run_command(std::string("'") + SIXBIT_ASSETGEN + "' '" + dir + "/data' '" + dir + "/fonts'");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("font not found: " + dir + "/fonts/DejaVuSans-Bold.ttf"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("fonts-dejavu-core"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir + "/data/gfx")) << "nothing is written without fonts";
+TEST(AssetPack, GeneratorNamesEveryMissingFontAndItsPackage) {
+    // Fonts taken from a folder that has none, or only the faces of
+    // fonts-dejavu-core (a machine without fonts-dejavu-extra).
+    struct Case {
+        const char* name;
+        std::vector<const char*> faces;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"none",
+         {},
+         {"font not found: DejaVu Sans Bold (install the fonts-dejavu-core package)",
+          "font not found: DejaVu Sans Book (install the fonts-dejavu-core package)",
+          "font not found: DejaVu Sans Condensed Bold (install the fonts-dejavu-extra package)",
+          "font not found: DejaVu Serif Bold (install the fonts-dejavu-core package)",
+          "font not found: DejaVu Sans Mono Bold (install the fonts-dejavu-core package)"}},
+        {"core",
+         {CORE_FACES[0], CORE_FACES[1], CORE_FACES[2], CORE_FACES[3]},
+         {"font not found: DejaVu Sans Condensed Bold (install the fonts-dejavu-extra package)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = scratch_dir(std::string("assetgen_fonts_") + c.name);
+        fs::create_directory(dir + "/fonts");
+        for (const char* face : c.faces)
+            fs::create_symlink(std::string(DEJAVU_DIR) + "/" + face, dir + "/fonts/" + face);
+        RunResult r = run_command(std::string("'") + SIXBIT_ASSETGEN + "' --fonts '" + dir + "/fonts' '" + dir + "/data'");
+        EXPECT_EQ(r.status, 1);
+        std::string expected;
+        for (const std::string& line : c.lines) expected += "sixbit-assetgen: " + line + "\n";
+        EXPECT_EQ(r.output, expected);
+        EXPECT_FALSE(fs::exists(dir + "/data")) << "nothing is written without fonts";
+    }
 }
+
+TEST(AssetPack, GeneratorCommandLine) {
+    // Run in an empty folder, which must stay empty: no argument that starts
+    // with '-' is ever taken for the data directory.
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* output_starts;
+    };
+    const Case cases[] = {
+        {"--help", 0, "usage: sixbit-assetgen [--fonts DIR] DATA-DIR\n"},
+        {"-h", 0, "usage: sixbit-assetgen"},
+        {"data --help", 0, "usage: sixbit-assetgen"},
+        {"--hlep", 2, "sixbit-assetgen: unknown option --hlep\nusage: sixbit-assetgen"},
+        {"-x data", 2, "sixbit-assetgen: unknown option -x\n"},
+        {"", 2, "sixbit-assetgen: no data directory given\n"},
+        {"one two", 2, "sixbit-assetgen: one data directory only (one, two)\n"},
+        {"data --fonts", 2, "sixbit-assetgen: --fonts needs a directory\n"},
+        {"--fonts= data", 2, "sixbit-assetgen: --fonts needs a directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string dir = scratch_dir("assetgen_arguments");
+        RunResult r = run_command("cd '" + dir + "' && '" + SIXBIT_ASSETGEN + "' " + c.arguments);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.output.rfind(c.output_starts, 0), 0u) << r.output;
+        EXPECT_TRUE(fs::is_empty(dir)) << "wrote into the working directory";
+    }
+}
+
