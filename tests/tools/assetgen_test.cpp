@@ -1,7 +1,10 @@
 // The generated asset pack: every picture the engine can ask for, read back
 // with the engine's own PCX reader and cross-checked with ImageMagick; the
-// border and the music; and the generator's determinism, command
+// border, the music and the icons; and the generator's determinism, command
 // line and font errors.
+#include <SDL.h>
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +44,33 @@ const char* const DEJAVU_DIR = "/usr/share/fonts/truetype/dejavu";
 const char* const CORE_FACES[] = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf", "DejaVuSerif-Bold.ttf",
                                   "DejaVuSansMono-Bold.ttf"};
 const char* const EXTRA_FACE = "DejaVuSansCondensed-Bold.ttf";
+
+const int ICON_SIZES[] = {16, 32, 48, 64, 128, 256};
+
+std::string icon_file(int size) {
+    return "icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/sixbit.png";
+}
+
+// A PNG file decoded to RGBA by libpng; size 0 when it cannot be read.
+struct Rgba {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> bytes;
+    const std::uint8_t* at(int x, int y) const { return &bytes[(static_cast<std::size_t>(y) * width + x) * 4]; }
+};
+
+Rgba read_png(const std::string& path) {
+    Rgba out;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return out;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.bytes = std::move(bytes);
+    return out;
+}
 
 std::vector<std::uint8_t> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -307,8 +337,9 @@ TEST(AssetPack, MusicHasEverySectionAndNeverClips) {
 }
 
 std::vector<std::string> pack_files() {
-    std::vector<std::string> files = {"gfx/border.chk", "sound/sound.raw"};
+    std::vector<std::string> files = {"gfx/border.chk", "gfx/icon.bmp", "sound/sound.raw"};
     for (PictureId id = 0; id < FILE_PICTURES; ++id) files.push_back(picture_file(id));
+    for (int size : ICON_SIZES) files.push_back(icon_file(size));
     return files;
 }
 
@@ -393,3 +424,62 @@ TEST(AssetPack, GeneratorCommandLine) {
     }
 }
 
+TEST(AssetPack, IconsHaveEveryThemeSizeInTheShowsColours) {
+    for (int size : ICON_SIZES) {
+        SCOPED_TRACE(size);
+        Rgba icon = read_png(data_dir() + "/" + icon_file(size));
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        // A tile with rounded corners: clear corners, an opaque middle.
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{size - 1, 0}, std::pair{0, size - 1}, std::pair{size - 1, size - 1}})
+            EXPECT_EQ(icon.at(x, y)[3], 0) << x << "," << y;
+        EXPECT_EQ(icon.at(size / 2, size / 2)[3], 255);
+        // Six bits per component, widened as the show's own screenshots are.
+        int wide = 0;
+        for (int i = 0; i < size * size * 4; ++i)
+            if (i % 4 != 3) wide += icon.bytes[i] != ((icon.bytes[i] >> 2) << 2 | icon.bytes[i] >> 6);
+        EXPECT_EQ(wide, 0);
+        if (size < 32) continue;
+        // Two rows of three bits, 011 over 110: a lit bit is bright, an unlit
+        // one shows the dark ground inside its outline.
+        const bool lit[2][3] = {{false, true, true}, {true, true, false}};
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 3; ++column) {
+                const int x = static_cast<int>((0.14 + column * 0.26 + 0.1) * size);
+                const int y = static_cast<int>((0.27 + row * 0.26 + 0.1) * size);
+                const std::uint8_t* p = icon.at(x, y);
+                if (lit[row][column]) EXPECT_GT(p[0] + p[1] + p[2], 500) << row << "," << column;
+                else EXPECT_LT(p[0] + p[1] + p[2], 200) << row << "," << column;
+            }
+    }
+}
+
+TEST(AssetPack, WindowIconIsABmpThatSdlLoadsWithEntryZeroTransparent) {
+    SDL_Surface* bmp = SDL_LoadBMP((data_dir() + "/gfx/icon.bmp").c_str());
+    ASSERT_NE(bmp, nullptr) << SDL_GetError();
+    ASSERT_EQ(bmp->w, 32);
+    ASSERT_EQ(bmp->h, 32);
+    ASSERT_EQ(bmp->format->BitsPerPixel, 8);
+    ASSERT_NE(bmp->format->palette, nullptr);
+    const SDL_Color key = bmp->format->palette->colors[0];
+    EXPECT_EQ(key.r, 255);
+    EXPECT_EQ(key.g, 0);
+    EXPECT_EQ(key.b, 255);
+    // Transparent exactly where the 32-pixel PNG is less than half covered,
+    // and in the PNG's colours elsewhere, within the palette's reach.
+    Rgba png = read_png(data_dir() + "/" + icon_file(32));
+    ASSERT_EQ(png.width, 32);
+    int wrong_mask = 0, far_off = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const std::uint8_t index = static_cast<const std::uint8_t*>(bmp->pixels)[y * bmp->pitch + x];
+            const std::uint8_t* p = png.at(x, y);
+            wrong_mask += (index == 0) != (p[3] < 128);
+            if (index == 0) continue;
+            const SDL_Color c = bmp->format->palette->colors[index];
+            far_off += std::abs(c.r - p[0]) + std::abs(c.g - p[1]) + std::abs(c.b - p[2]) > 48;
+        }
+    EXPECT_EQ(wrong_mask, 0);
+    EXPECT_EQ(far_off, 0);
+    SDL_FreeSurface(bmp);
+}

@@ -1,5 +1,6 @@
 // sixbit-assetgen: writes the show's whole asset pack, every picture of the
-// picture file table, the border and the music, into a data directory.
+// picture file table, the border and the music, and the program's icons into
+// a data directory.
 //
 //   sixbit-assetgen [--fonts DIR] DATA-DIR
 //
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "border.h"
+#include "icon.h"
 #include "music.h"
 #include "pcx_writer.h"
 #include "pictures.h"
@@ -26,7 +28,7 @@ namespace {
 
 const char* const USAGE =
     "usage: sixbit-assetgen [--fonts DIR] DATA-DIR\n"
-    "Writes the asset pack (gfx/, sound/) into DATA-DIR.\n"
+    "Writes the asset pack (gfx/, sound/) and the icons (icons/hicolor/) into DATA-DIR.\n"
     "  --fonts DIR   take the DejaVu fonts from DIR alone, not from the system's fonts\n"
     "  --help        show this text\n";
 
@@ -79,6 +81,16 @@ bool write_or_complain(const std::string& path, const std::vector<std::uint8_t>&
     return false;
 }
 
+// The icon in every theme size, icons/hicolor/NxN/apps/sixbit.png, and the
+// window's icon, gfx/icon.bmp.
+bool write_icons(const std::string& root) {
+    for (int size : ICON_SIZES) {
+        const std::string dir = root + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        if (!make_dirs(dir) || !write_or_complain(dir + "/sixbit.png", encode_icon_png(make_icon(size)))) return false;
+    }
+    return write_or_complain(root + "/gfx/icon.bmp", encode_window_icon_bmp(make_icon(WINDOW_ICON_SIZE)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +138,7 @@ int main(int argc, char** argv) {
     for (PictureId id : lettered)
         if (ok) make(id);
     if (ok && !write_or_complain(root + "/gfx/border.chk", make_border())) ok = false;
+    if (ok && !write_icons(root)) ok = false;
     drain();
     helper.join();
     if (ok && !write_or_complain(root + "/sound/sound.raw", std::vector<std::uint8_t>(music.begin(), music.end())))
