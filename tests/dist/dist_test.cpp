@@ -1,5 +1,6 @@
 // What goes out with the program besides itself: the desktop entry, the
-// manual page (configured with the project's version) and the install rules.
+// manual page (configured with the project's version), the install rules and
+// the Debian packaging's version.
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -92,4 +93,9 @@ TEST(Dist, InstallPutsEveryFileWhereTheDesktopAndTheProgramLook) {
     for (const std::string& f : files) EXPECT_TRUE(fs::is_regular_file(prefix + "/" + f)) << f;
     EXPECT_EQ(read_text(prefix + "/share/man/man6/sixbit.6"), read_text(BUILD + "/sixbit.6"));
     EXPECT_FALSE(fs::exists(prefix + "/share/sixbit/.stamp"));
+}
+
+TEST(Dist, DebianChangelogCarriesTheProjectVersion) {
+    const std::string changelog = read_text(SOURCE + "/debian/changelog");
+    EXPECT_EQ(changelog.rfind("sixbit (" + VERSION + ") ", 0), 0u) << changelog.substr(0, changelog.find('\n'));
 }
