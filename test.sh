@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: a normal build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build, each with its own tests.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, each with its own tests,
+# and then the Debian packages' check (scripts/package.sh: build, lintian,
+# install, play, purge). The package's build leaves the tests out
+# (DEB_BUILD_OPTIONS=nocheck): the same tests have just run on both builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -20,4 +23,6 @@ echo "== tests (normal build) =="
 ctest --test-dir build -j"$jobs" --output-on-failure || status=1
 echo "== tests (sanitizer build) =="
 ctest --test-dir build-asan -j"$jobs" --output-on-failure || status=1
+echo "== Debian packages =="
+DEB_BUILD_OPTIONS=nocheck scripts/package.sh || status=1
 exit $status
