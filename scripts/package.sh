@@ -81,7 +81,7 @@ trap - EXIT
 "${apt_get[@]}" purge -y -qq "${packages[@]}"
 left=()
 while read -r path; do
-  [ "$path" != /. ] && [ -e "$path" ] || continue
+  if [ "$path" = /. ] || [ ! -e "$path" ]; then continue; fi
   # A folder that another package still owns (/usr/share/man/man6, ...) stays.
   if [ -d "$path" ] && dpkg -S "$path" >/dev/null 2>&1; then continue; fi
   left+=("$path")
@@ -92,5 +92,6 @@ if [ ${#left[@]} -gt 0 ]; then
   exit 1
 fi
 
-echo "Packages in $out: $(cd "$out" && ls ./*.deb | tr '\n' ' ')"
+echo "Packages in $out:"
+printf '  %s\n' "${debs[@]##*/}"
 echo "package.sh: all passed in $((SECONDS - started)) s"
