@@ -146,6 +146,9 @@ bool open_fonts(const std::string& only_directory, std::string& error) {
     }
     if (own_fonts != nullptr) FcFontSetDestroy(own_fonts);
     FcConfigDestroy(config);
+    // Scanning a directory sets up fontconfig's default configuration behind
+    // the scenes; FreeType has the faces now, so fontconfig is done with.
+    FcFini();
     return error.empty();
 }
 
