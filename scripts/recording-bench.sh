@@ -15,16 +15,20 @@ probe=$(awk -v s=$start 'BEGIN { print s + 2 }')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The frame at $probe s as the program composes it.
-./build/sixbit-headless -nosound --fixed-fps 60 --start "$probe" --until "$(awk -v p="$probe" 'BEGIN { print p + 0.1 }')" \
+# The frame at $probe s as the program composes it, in a run from the same
+# start as the recordings.
+./build/sixbit-headless -nosound --fixed-fps 60 --start "$start" --until "$(awk -v p="$probe" 'BEGIN { print p + 0.1 }')" \
   --no-menu --data build/data --shots "$work" --at "$probe" >/dev/null
 shot=$(printf '%s/sixbit-%07.3fs.png' "$work" "$probe")
 
 # Sum of the resident sets of a process and its children, in KiB.
 tree_rss() {
-  local pids
-  pids="$1 $(pgrep -P "$1" | tr '\n' ' ')"
-  ps -o rss= -p "${pids// /,}" 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'
+  local total=0 p kib
+  for p in "$1" $(pgrep -P "$1" || true); do
+    kib=$(awk '/^VmRSS:/ { print $2 }' "/proc/$p/status" 2>/dev/null || true)
+    total=$((total + ${kib:-0}))
+  done
+  echo "$total"
 }
 
 printf '%-6s %-10s %-12s %-10s %s\n' scale size "wall (s)" "peak MiB" "PSNR (dB) at ${probe} s"

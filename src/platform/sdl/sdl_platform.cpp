@@ -182,8 +182,8 @@ void set_icon(const std::string& file) {
     if (file.empty()) return;
     SDL_Surface* icon = SDL_LoadBMP(file.c_str());
     if (icon == nullptr) return;
-    // Palette index 0 (or pure black) is the icon's transparent background.
-    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 0, 0, 0));
+    // Palette entry 0 is the icon's transparent background.
+    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, 0);
     SDL_WM_SetIcon(icon, nullptr);
     SDL_FreeSurface(icon);
 }
