@@ -166,6 +166,9 @@ Options parse_options(int argc, char** argv) {
     }
     if (o.error.empty() && !o.shot_times.empty() && o.shots_dir.empty()) o.error = "--at needs --shots DIR";
     if (o.error.empty() && o.until_s >= 0.0 && o.until_s <= o.start_s) o.error = "--until must come after --start";
+    if (o.error.empty() && o.record && o.scale > RECORDING_SCALE_MAX) {
+        o.error = "--scale for a recording needs a whole number from 1 to " + std::to_string(RECORDING_SCALE_MAX);
+    }
     return o;
 }
 
@@ -190,7 +193,7 @@ void print_usage() {
         "                      (60 frames per second unless --fixed-fps says otherwise)\n"
         "  --scale N           show (or record) the screen N times larger, every pixel\n"
         "                      an exact NxN block; a window takes the largest scale that\n"
-        "                      fits the desktop by default, a recording 4\n"
+        "                      fits the desktop by default, a recording 4 (at most 8)\n"
         "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)\n"
         "  --max-fps N         a window shows at most N frames per second (default 60;\n"
         "                      0: no limit)\n"
