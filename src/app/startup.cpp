@@ -135,6 +135,21 @@ void update_overlay() {
     overlay.handed = true;
 }
 
+// Scripted keys in a window: the file's events come before the window's own,
+// each just before its frame as on the headless platform.
+const InputDevice* window_input = nullptr;
+std::size_t next_scripted_key = 0;
+
+bool scripted_window_poll(InputEvent* event) {
+    const std::vector<ScriptedEvent>& keys = session.scripted_keys;
+    if (next_scripted_key < keys.size() && keys[next_scripted_key].frame <= frames_rendered) {
+        *event = keys[next_scripted_key++].event;
+        return true;
+    }
+    return window_input->poll(event);
+}
+const InputDevice SCRIPTED_WINDOW_INPUT = {scripted_window_poll};
+
 // Shows the screen picture: the player's present.
 void present_screen_picture() {
     update_overlay();
@@ -204,6 +219,11 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     std::string error;
     if (!platform->open(settings, &devices, &ticks, &error)) fatal_error(error.c_str());
     open_platform = platform;
+    if (!headless && !scripted_keys.empty() && devices.input != nullptr) {
+        window_input = devices.input;
+        next_scripted_key = 0;
+        devices.input = &SCRIPTED_WINDOW_INPUT;
+    }
     at_fatal_error(close_platform);
 
     if (fixed_fps > 0) {
