@@ -154,6 +154,7 @@ void recording_start(const RecordingPlan& p) {
     settings.scale = plan.scale;
     settings.fps = plan.fps;
     settings.with_audio = plan.with_audio;
+    settings.sample_rate = OUTPUT_RATE;
     std::string error;
     if (!recorder_start(settings, &error)) {
         std::fprintf(stderr, "ffmpeg: %s\n", error.c_str());

@@ -13,11 +13,11 @@
 
 struct RecordingPlan {
     std::string path;
-    int scale = 4;
-    int fps = 60;
-    bool with_audio = true;
-    std::int32_t from = 0;   // demo microseconds of the first frame
-    std::int32_t until = 0;  // the show stops before this
+    int scale;
+    int fps;
+    bool with_audio;
+    std::int32_t from;   // demo microseconds of the first frame
+    std::int32_t until;  // the show stops before this
 };
 
 // Starts ffmpeg; a failure ends through fatal_error naming the file.

@@ -259,14 +259,9 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     // The music starts at the sample that belongs to the first frame's time.
     if (!no_sound && show_from > 0) music_seek(static_cast<std::int64_t>(show_from) * OUTPUT_RATE / 1000000);
     if (options.record) {
-        RecordingPlan plan;
-        plan.path = from_start_dir(start_dir, options.record_path);
-        plan.scale = options.scale > 0 ? options.scale : RECORDING_SCALE;
-        plan.fps = fixed_fps;
-        plan.with_audio = !no_sound;
-        plan.from = show_from;
-        plan.until = show_until;
-        recording_start(plan);
+        recording_start({from_start_dir(start_dir, options.record_path),
+                         options.scale > 0 ? options.scale : RECORDING_SCALE, fixed_fps, !no_sound, show_from,
+                         show_until});
         recording = true;
     }
     frames_hold_music = !no_sound && fixed_fps > 0 && headless;

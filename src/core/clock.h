@@ -9,7 +9,9 @@
 // A millisecond tick source, swappable for platforms, tests and the fixed step.
 struct TickSource {
     std::uint32_t (*ticks_ms)();
-    void (*frame_presented)();  // advances a fixed-step source; may be null
+    // After each presented frame: advances a fixed-step source, paces a
+    // window; may be null.
+    void (*frame_presented)();
 };
 
 // The process's monotonic clock in milliseconds.

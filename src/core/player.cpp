@@ -212,12 +212,12 @@ bool player_step() {
     profile_stop(PROFILE_REFRESH);
     if (frame_presented_hook) frame_presented_hook(demo_time);
     frames_rendered += 1;
-    if (!paused) {
-        clock_frame_presented();
-    } else if (play) {
+    // A held frame leaves the fixed step where it is (its frames are the
+    // show's time); any other clock is told, as it may pace a window.
+    if (!paused || play || !clock_is_fixed_step()) clock_frame_presented();
+    if (paused && play) {
         // A step (or a seek while paused) played one frame and holds it: the
-        // next frame it would be followed by is where the show resumes.
-        clock_frame_presented();
+        // frame that would follow it is where the show resumes.
         paused_time = clock_is_fixed_step() ? since_show_start() : now + stage.frame_period;
         music_to(paused_time);
     }

@@ -138,7 +138,8 @@ TEST(Startup, HelpVersionAndBadOptions) {
     for (const Bad& bad : {Bad{{"--fixed-fps", "zero"}, "--fixed-fps"}, Bad{{"--scale", "0"}, "--scale"},
                            Bad{{"--start", "190"}, "--start"}, Bad{{"--start", "5", "--until", "4"}, "--until"},
                            Bad{{"--at", "1,x", "--shots", "/tmp"}, "--at"}, Bad{{"--at", "3"}, "--shots"},
-                           Bad{{"--data"}, "needs a value"}}) {
+                           Bad{{"--data"}, "needs a value"}, Bad{{"--no-menu=yes"}, "takes no value"},
+                           Bad{{"--record", "x.mp4", "--scale", "9"}, "--scale for a recording"}}) {
         EXPECT_EXIT(std::exit(play(show, bad.args)), ::testing::ExitedWithCode(2), bad.complaint);
     }
 }

@@ -13,6 +13,8 @@ constexpr int OVERLAY_FONT_CELL_WIDTH = 6;
 constexpr int OVERLAY_FONT_CELL_HEIGHT = 10;
 constexpr int OVERLAY_FONT_COLUMNS = 16;  // cells per sheet row; six rows hold the 95 characters
 
-// The sheet: index 0 is no ink (black), index 1 ink (white). False with the
-// reason in `error` when the font cannot be read.
-bool make_overlay_font(const std::string& font_dir, IndexedPicture& sheet, std::string& error);
+// The sheet: index 0 is no ink (black), index 1 ink (white). The face is
+// found through fontconfig among the system's fonts, or among the fonts in
+// `only_directory` alone when it is not empty. False with the reason in
+// `error` when the font cannot be found or read.
+bool make_overlay_font(const std::string& only_directory, IndexedPicture& sheet, std::string& error);

@@ -20,6 +20,7 @@
 #include "core/controls.h"
 #include "core/display.h"
 #include "core/fatal.h"
+#include "core/music.h"
 #include "platform/overlay/overlay_mask.h"
 #include "platform/posix/menu_program.h"
 #include "platform/posix/mixer.h"
@@ -86,7 +87,7 @@ void draw_overlay(std::uint8_t* origin, int pitch) {
     }
 }
 
-// Shows the composed screen, then waits for the frame's slot.
+// Shows the composed screen, with the overlay over it when shown.
 void sdl_show(const std::uint32_t* screen) {
     SDL_LockSurface(window);
     int x0 = (window->w - SCREEN_WIDTH * window_scale) / 2;
@@ -96,7 +97,13 @@ void sdl_show(const std::uint32_t* screen) {
     if (overlay.shown) draw_overlay(origin, window->pitch);
     SDL_UnlockSurface(window);
     SDL_Flip(window);
+}
 
+// After each presented frame, on the window's own clock: waits for the
+// frame's slot, so a window shows at most max_fps frames per second (the
+// fixed-step clock never comes here). Outside the profiler's measurement of
+// the present.
+void sdl_pace() {
     if (settings.max_fps <= 0) return;
     Uint32 period = 1000u / static_cast<Uint32>(settings.max_fps);
     Uint32 now = SDL_GetTicks();
@@ -161,7 +168,7 @@ void sdl_audio_callback(void* userdata, Uint8* out, int len) {
 void sdl_audio_open(AudioCallback callback) {
     music = callback;
     SDL_AudioSpec wanted = {};
-    wanted.freq = 44100;
+    wanted.freq = OUTPUT_RATE;
     wanted.format = AUDIO_S16LSB;
     wanted.channels = 1;
     wanted.samples = 4096;
@@ -178,7 +185,7 @@ std::uint32_t sdl_ticks() { return SDL_GetTicks(); }
 const VideoDevice SDL_VIDEO = {sdl_show};
 const InputDevice SDL_INPUT = {sdl_poll};
 const AudioDevice SDL_AUDIO = {sdl_audio_open, sdl_audio_pause, sdl_audio_close};
-const TickSource SDL_TICKS = {sdl_ticks, nullptr};
+const TickSource SDL_TICKS = {sdl_ticks, sdl_pace};
 
 void sdl_close() {
     if (!sdl_open) return;
@@ -198,8 +205,8 @@ void set_icon(const std::string& file) {
     if (file.empty()) return;
     SDL_Surface* icon = SDL_LoadBMP(file.c_str());
     if (icon == nullptr) return;
-    // Palette index 0 (or pure black) is the icon's transparent background.
-    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 0, 0, 0));
+    // Palette entry 0 is the icon's transparent background.
+    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, 0);
     SDL_WM_SetIcon(icon, nullptr);
     SDL_FreeSurface(icon);
 }
