@@ -155,7 +155,9 @@ def test_realtime(browser, site_url, args):
     check(browser.evaluate("window.sixbit.frames") == 0, "frames ran before the start button")
 
     browser.click("#start")
-    browser.wait_for("window.sixbit.frames > 0", 30)
+    # The first frame and the audio thread's first block race each other;
+    # both must come.
+    browser.wait_for("window.sixbit.frames > 0 && window.sixbit.music_blocks() > 0", 30)
     sample = "[performance.now(), window.sixbit.demo_time, window.sixbit.frames, window.sixbit.music_blocks()]"
     t0, demo0, frames0, blocks0 = browser.evaluate(sample)
     time.sleep(3.0)
