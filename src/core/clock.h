@@ -22,6 +22,8 @@ void clock_use_source(const TickSource* source);
 void clock_use_fixed_step(int frames_per_second);
 // Moves a fixed-step source to frame `frame` (seeking); no effect otherwise.
 void clock_set_fixed_frame(std::uint64_t frame);
+// Whether the fixed-step source is in use.
+bool clock_is_fixed_step();
 // Called by the player after every presented frame.
 void clock_frame_presented();
 

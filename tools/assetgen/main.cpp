@@ -19,6 +19,7 @@
 #include "border.h"
 #include "icon.h"
 #include "music.h"
+#include "overlay_font.h"
 #include "pcx_writer.h"
 #include "pictures.h"
 #include "script/picture_files.h"
@@ -139,6 +140,12 @@ int main(int argc, char** argv) {
         if (ok) make(id);
     if (ok && !write_or_complain(root + "/gfx/border.chk", make_border())) ok = false;
     if (ok && !write_icons(root)) ok = false;
+    IndexedPicture font_sheet;
+    if (ok && !make_overlay_font(arguments.font_dir, font_sheet, error)) {
+        std::fprintf(stderr, "sixbit-assetgen: %s\n", error.c_str());
+        ok = false;
+    }
+    if (ok && !write_or_complain(root + "/" + OVERLAY_FONT_FILE, encode_pcx(font_sheet))) ok = false;
     drain();
     helper.join();
     if (ok && !write_or_complain(root + "/sound/sound.raw", std::vector<std::uint8_t>(music.begin(), music.end())))

@@ -2,8 +2,10 @@
 // to the video surface; larger scales and fullscreen scale it up, centred.
 // The window is paced to at most max_fps frames per second. Keys of the
 // desktop alone (fullscreen, screenshot, keyboard volume) are handled here or
-// turned into the handheld's own events; the rest reach the engine.
-// Module-wide: the surfaces, the settings, the pacing clock.
+// turned into the handheld's own events; the rest reach the engine. The time
+// overlay is drawn on the window after the screen is copied there, never
+// into the screen itself. Module-wide: the surfaces, the settings, the pacing
+// clock, the overlay.
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
@@ -12,12 +14,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/controls.h"
 #include "core/display.h"
 #include "core/fatal.h"
 #include "core/music.h"
+#include "platform/overlay/overlay_mask.h"
 #include "platform/posix/menu_program.h"
 #include "platform/posix/mixer.h"
 #include "platform/posix/signals.h"
@@ -31,6 +35,8 @@ int desktop_width = 0;
 int desktop_height = 0;
 bool sdl_open = false;
 Uint32 next_frame_due = 0;
+OverlayCopy overlay;
+std::vector<std::uint8_t> overlay_mask;
 
 // The largest whole scale that fits, leaving room for window decorations
 // unless the screen is taken whole.
@@ -65,13 +71,30 @@ void toggle_fullscreen() {
     if (!set_mode(&error)) fatal_error(error.c_str());
 }
 
-// Shows the composed screen.
+// The overlay over the scaled screen: the box darkened to half, the letters
+// white.
+void draw_overlay(std::uint8_t* origin, int pitch) {
+    int width = SCREEN_WIDTH * window_scale;
+    int height = SCREEN_HEIGHT * window_scale;
+    draw_overlay_mask(&overlay_mask, width, height, window_scale, overlay);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(origin + static_cast<std::ptrdiff_t>(y) * pitch);
+        const std::uint8_t* mask = overlay_mask.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            if (mask[x] == OVERLAY_BOX) row[x] = (row[x] >> 1) & 0x7F7F7F;
+            else if (mask[x] == OVERLAY_INK) row[x] = 0xFFFFFF;
+        }
+    }
+}
+
+// Shows the composed screen, with the overlay over it when shown.
 void sdl_show(const std::uint32_t* screen) {
     SDL_LockSurface(window);
     int x0 = (window->w - SCREEN_WIDTH * window_scale) / 2;
     int y0 = (window->h - SCREEN_HEIGHT * window_scale) / 2;
     auto* origin = static_cast<std::uint8_t*>(window->pixels) + y0 * window->pitch + x0 * 4;
     scale_frame(screen, SCREEN_WIDTH, SCREEN_HEIGHT, origin, window->pitch, window_scale);
+    if (overlay.shown) draw_overlay(origin, window->pitch);
     SDL_UnlockSurface(window);
     SDL_Flip(window);
 }
@@ -190,6 +213,7 @@ void set_icon(const std::string& file) {
 
 bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickSource** ticks, std::string* error) {
     settings = wanted;
+    overlay = OverlayCopy();
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK);
     sdl_open = true;
@@ -235,9 +259,11 @@ bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickS
     return true;
 }
 
+void sdl_set_overlay(const Overlay* wanted) { keep_overlay(&overlay, wanted); }
+
 }  // namespace
 
-const Platform SDL_PLATFORM = {"sdl", sdl_open_platform, sdl_close};
+const Platform SDL_PLATFORM = {"sdl", sdl_open_platform, sdl_close, sdl_set_overlay};
 
 void scale_frame(const std::uint32_t* frame, int width, int height, std::uint8_t* out, int pitch, int scale) {
     for (int y = 0; y < height; ++y) {
