@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
-# Sets everything up and plays the show: in a window when a display is there,
-# otherwise headless on the fixed-step clock, recorded to out/sixbit.mp4 with
-# screenshots of a few moments under out/.
-set -euo pipefail
+# Sets everything up and plays the show: in a window when a display is there;
+# otherwise headless: first a contact sheet of thirteen moments
+# (out/contact-sheet.png, a few seconds), then the whole show recorded with
+# its music to out/sixbit.mp4 (a couple of minutes, with a progress line).
+# Stops at the first failure and says so.
+set -uo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc 2>/dev/null || echo 2)" --target sixbit assets
+fail() {
+  echo "demo.sh: $*" >&2
+  exit 1
+}
 
-status=0
+scripts/install-deps.sh || fail "could not install the packages the show needs"
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || fail "cmake could not configure the build"
+cmake --build build -j"$jobs" --target sixbit sixbit-headless assets || fail "the build failed"
+
 if [ -n "${DISPLAY:-}" ]; then
-  ./build/sixbit --data build/data "$@" || status=$?
-else
-  mkdir -p out
-  echo "No display: recording the show headless at 60 frames per second (fixed step)."
-  ./build/sixbit --record "$PWD/out/sixbit.mp4" --data build/data \
-    --shots "$PWD/out" --at 2,12,27,46,60,80,100,125,140,160,170,179,182 "$@" || status=$?
-  echo
-  echo "The show, with its music: out/sixbit.mp4"
-  echo "Screenshots of a few moments:"
-  ls out/*.png 2>/dev/null | sed 's/^/  /'
+  ./build/sixbit --data build/data "$@"
+  status=$?
+  # The show ends by handing over to the handheld's menu program; on a
+  # desktop there is none, so status 1 is the normal end here (0 with
+  # --no-menu).
+  [ "$status" -eq 0 ] || [ "$status" -eq 1 ] || fail "the show ended with a failure (status $status)"
+  exit 0
 fi
-# The show ends by handing over to the handheld's menu program; on a desktop
-# there is none, so status 1 is the normal end of the show here.
-[ "$status" -eq 0 ] || [ "$status" -eq 1 ]
+
+mkdir -p out
+echo "No display: a contact sheet first, then the whole show recorded headless."
+scripts/contact-sheet.sh out/contact-sheet.png >/dev/null || fail "could not make the contact sheet"
+echo "Thirteen moments of the show: out/contact-sheet.png"
+
+echo "Recording the show at 60 frames per second (fixed step) to out/sixbit.mp4 ..."
+./build/sixbit --record "$PWD/out/sixbit.mp4" --no-menu --data build/data "$@" ||
+  fail "the recording failed (status $?): no video was made"
+echo
+echo "The show, with its music: out/sixbit.mp4"

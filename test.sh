@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: a normal build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build, each with its own tests.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, each with its own tests,
+# and then the Debian packages' check (scripts/package.sh: build, lintian,
+# install, play, purge). The package's build leaves the tests out
+# (DEB_BUILD_OPTIONS=nocheck): the same tests have just run on both builds.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -27,4 +30,6 @@ scripts/arm-same-pixels.sh || status=1
 # against the native screenshots, real-time play with music, errors shown.
 echo "== browser build and its tests (./web.sh --test) =="
 ./web.sh --test || status=1
+echo "== Debian packages =="
+DEB_BUILD_OPTIONS=nocheck scripts/package.sh || status=1
 exit $status

@@ -7,8 +7,10 @@
 //   until=S      end at demo time S seconds
 //   sound=0      no music
 //   at=T1,T2...  keep the canvas pixels of the first frame reaching each time
+//                (and of the first frame after each seek)
 // It keeps the screen at the largest whole multiple of 320x240 that fits, in
-// device pixels, and shows the program's report when the show ends.
+// device pixels, shows the seek bar with a mark at each scene (dragging it
+// seeks), and shows the program's report when the show ends.
 // Tests read its state from window.sixbit.
 "use strict";
 
@@ -20,6 +22,10 @@
   const params = new URLSearchParams(window.location.search);
   const stage = document.getElementById("stage");
   const canvas = document.getElementById("screen");
+  const overlay_canvas = document.getElementById("overlay");
+  const seek_bar = document.getElementById("seek");
+  const played = document.getElementById("played");
+  const head = document.getElementById("head");
   const cover = document.getElementById("cover");
   const start_button = document.getElementById("start");
   const status_line = document.getElementById("status");
@@ -36,10 +42,12 @@
     exit_status: null,   // the program's exit status once it has ended
     output: [],          // the program's lines (standard output and error)
     captures: [],        // {time, frame_time, pixels: Uint8ClampedArray RGBA} per `at` moment
+    seeks: [],           // {target_ms, frame_time, pixels} per seek bar move (pixels with `at`)
+    marks: [],           // the scene marks, demo milliseconds
     audio_state: "none", // the AudioContext's state after the start button
     music_blocks: () => (window.Module && Module._web_music_blocks ? Module._web_music_blocks() : 0),
-    capture_base64: (i) => {
-      const bytes = sixbit.captures[i].pixels;
+    capture_base64: (i, list) => {
+      const bytes = sixbit[list || "captures"][i].pixels;
       let text = "";
       for (let k = 0; k < bytes.length; k += 0x8000) {
         text += String.fromCharCode.apply(null, bytes.subarray(k, k + 0x8000));
@@ -102,6 +110,7 @@
     if (status !== 0) sixbit.output.push("sixbit stopped (exit status " + status + ").");
     cover.hidden = true;
     again_button.hidden = false;
+    seek_bar.classList.add("disabled");
     if (window.Module && Module.audio_context) Module.audio_context.close();
     show_output(status !== 0);
   }
@@ -122,6 +131,20 @@
   function frame_shown(frame_time, frames) {
     sixbit.frames = frames;
     sixbit.demo_time = frame_time;
+    if (seek_bar.classList.contains("disabled") && sixbit.state === "playing") {
+      // The program knows its scenes once its main has run.
+      place_marks();
+      seek_bar.classList.remove("disabled");
+    }
+    show_position(frame_time);
+    const seek = sixbit.seeks[sixbit.seeks.length - 1];
+    if (seek && seek.frame_time === null) {
+      seek.frame_time = frame_time;
+      if (moments.length > 0) {
+        if (!context) context = canvas.getContext("2d");
+        seek.pixels = context.getImageData(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT).data;
+      }
+    }
     // The first frame whose demo time reaches each moment, as the native
     // program's screenshots take it.
     while (next_moment < moments.length && frame_time >= Math.round(moments[next_moment] * 1e6)) {
@@ -137,6 +160,55 @@
       clock.textContent = at(Math.max(0, second)) + " / " + at(SHOW_SECONDS);
     }
   }
+
+  // ---- the seek bar: the position, the scene marks, dragging
+
+  let dragging = false;
+
+  function show_position(frame_time) {
+    if (dragging) return;
+    const percent = Math.min(100, Math.max(0, frame_time / 1e4 / SHOW_SECONDS)) + "%";
+    played.style.width = percent;
+    head.style.left = percent;
+  }
+
+  function place_marks() {
+    const count = Module._web_scene_count();
+    for (let i = 0; i < count; i++) {
+      const ms = Module._web_scene_start(i);
+      sixbit.marks.push(ms);
+      const mark = document.createElement("div");
+      mark.className = "mark";
+      mark.style.left = (ms / 10 / SHOW_SECONDS) + "%";
+      seek_bar.insertBefore(mark, head);
+    }
+  }
+
+  // A seek to where the pointer is on the bar, in whole milliseconds; a drag
+  // asks for one at every move, and the program takes the last one asked
+  // for at each frame.
+  function seek_to_pointer(event) {
+    const box = seek_bar.getBoundingClientRect();
+    const fraction = Math.min(1, Math.max(0, (event.clientX - box.left) / box.width));
+    const target_ms = Math.round(fraction * SHOW_SECONDS * 1000);
+    played.style.width = head.style.left = fraction * 100 + "%";
+    if (sixbit.seeks.length > 0 && sixbit.seeks[sixbit.seeks.length - 1].frame_time === null) sixbit.seeks.pop();
+    sixbit.seeks.push({ target_ms: target_ms, frame_time: null, pixels: null });
+    Module._web_seek(target_ms);
+  }
+
+  seek_bar.addEventListener("pointerdown", (event) => {
+    if (sixbit.state !== "playing" || seek_bar.classList.contains("disabled")) return;
+    dragging = true;
+    seek_bar.setPointerCapture(event.pointerId);
+    seek_to_pointer(event);
+  });
+  seek_bar.addEventListener("pointermove", (event) => {
+    if (dragging) seek_to_pointer(event);
+  });
+  const end_drag = () => { dragging = false; };
+  seek_bar.addEventListener("pointerup", end_drag);
+  seek_bar.addEventListener("pointercancel", end_drag);
 
   // ---- the command line from the URL
 
@@ -199,6 +271,7 @@
   function load_program(pack) {
     window.Module = {
       canvas: canvas,
+      overlay_canvas: overlay_canvas,
       toggle_fullscreen: toggle_fullscreen,
       save_screenshot: save_screenshot,
       frame_shown: frame_shown,

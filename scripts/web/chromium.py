@@ -207,6 +207,19 @@ class Chromium:
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
 
+    def drag(self, selector, from_fraction, to_fraction, steps=8):
+        """A real mouse drag across the element's middle, from one fraction of its width to another."""
+        box = self.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
+                            ".getBoundingClientRect(); return [r.x, r.y + r.height / 2, r.width]; })()")
+        x = lambda f: box[0] + box[2] * f
+        self.call("Input.dispatchMouseEvent", type="mousePressed", x=x(from_fraction), y=box[1], button="left",
+                  clickCount=1)
+        for i in range(1, steps + 1):
+            f = from_fraction + (to_fraction - from_fraction) * i / steps
+            self.call("Input.dispatchMouseEvent", type="mouseMoved", x=x(f), y=box[1], button="left", buttons=1)
+        self.call("Input.dispatchMouseEvent", type="mouseReleased", x=x(to_fraction), y=box[1], button="left",
+                  clickCount=1)
+
     def key(self, key, code, key_code):
         """A real key press (down and up) as the page's keyboard would send it."""
         for kind in ("rawKeyDown", "keyUp"):

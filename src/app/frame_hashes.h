@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 // Opens the file ("-" for standard output); false when it cannot be written.
 bool frame_hashes_open(const std::string& path);
-void frame_hashes_frame(std::int32_t frame_time);
-// Writes the music line: `samples` output samples from the current music
-// position (the music must not be playing on a device), then closes.
-void frame_hashes_close(std::int64_t samples);
+// One frame and the music it holds (none without music).
+void frame_hashes_frame(std::int32_t frame_time, const std::vector<std::int16_t>& music);
+// Writes the music line (when the frames held music), then closes.
+void frame_hashes_close();
 
 std::uint64_t fnv1a64(const void* data, std::size_t bytes, std::uint64_t hash = 1469598103934665603ull);

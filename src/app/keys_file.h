@@ -1,4 +1,4 @@
-// Scripted input for headless runs: a text file of lines "N KEY", the key
+// Scripted input (headless, or in a window before the window's own keys): a text file of lines "N KEY", the key
 // pressed just before the N-th presented frame (counting from 0). KEY is a
 // key's name as SDL 1.2 gives it ("p", "left", "page up", "escape", ".",
 // "[+]"...) or "button N" for a joystick button. Blank lines and lines

@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/player.h"
+
 namespace {
+
+constexpr double SHOW_SECONDS = SHOW_LENGTH / 1e6;
 
 bool parse_int(const char* text, int low, int high, int* out) {
     char* end = nullptr;
@@ -79,10 +83,10 @@ const OptionRule RULES[] = {
          return parse_int(v, 0, 1000, &o.max_fps) ? nullptr : "--max-fps needs a whole number from 0 to 1000";
      }},
     {"--start", true, [](Options& o, const char* v) -> const char* {
-         return parse_seconds(v, &o.start_s) && o.start_s < 185.0 ? nullptr : "--start needs seconds from 0 to 185";
+         return parse_seconds(v, &o.start_s) && o.start_s < SHOW_SECONDS ? nullptr : "--start needs seconds from 0 to 185";
      }},
     {"--until", true, [](Options& o, const char* v) -> const char* {
-         return parse_seconds(v, &o.until_s) && o.until_s <= 185.0 ? nullptr : "--until needs seconds from 0 to 185";
+         return parse_seconds(v, &o.until_s) && o.until_s <= SHOW_SECONDS ? nullptr : "--until needs seconds from 0 to 185";
      }},
     {"--no-menu", false, [](Options& o, const char*) -> const char* { o.no_menu = true; return nullptr; }},
     {"--frame-hashes", true, [](Options& o, const char* v) -> const char* { o.frame_hashes = v; return nullptr; }},
@@ -162,6 +166,9 @@ Options parse_options(int argc, char** argv) {
     }
     if (o.error.empty() && !o.shot_times.empty() && o.shots_dir.empty()) o.error = "--at needs --shots DIR";
     if (o.error.empty() && o.until_s >= 0.0 && o.until_s <= o.start_s) o.error = "--until must come after --start";
+    if (o.error.empty() && o.record && o.scale > RECORDING_SCALE_MAX) {
+        o.error = "--scale for a recording needs a whole number from 1 to " + std::to_string(RECORDING_SCALE_MAX);
+    }
     return o;
 }
 
@@ -186,7 +193,7 @@ void print_usage() {
         "                      (60 frames per second unless --fixed-fps says otherwise)\n"
         "  --scale N           show (or record) the screen N times larger, every pixel\n"
         "                      an exact NxN block; a window takes the largest scale that\n"
-        "                      fits the desktop by default, a recording 4\n"
+        "                      fits the desktop by default, a recording 4 (at most 8)\n"
         "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles it)\n"
         "  --max-fps N         a window shows at most N frames per second (default 60;\n"
         "                      0: no limit)\n"
@@ -194,14 +201,17 @@ void print_usage() {
         "  --until SECONDS     end the show at that demo time\n"
         "  --no-menu           exit with status 0 after the report instead of starting\n"
         "                      the handheld's menu program\n"
-        "  --keys FILE         headless: press keys from FILE, lines \"N KEY\" (before frame N)\n"
+        "  --keys FILE         press keys from FILE, lines \"N KEY\" (before frame N; N from\n"
+        "                      0), KEY as SDL names it: p, left, page up, tab, escape...\n"
         "  --frame-hashes FILE write a hash of every frame (and of the music) to FILE\n"
         "  --help              show this text\n"
         "  --version           show the version\n"
         "\n"
         "Keys: Escape quits, Space skips one second ahead, F11 or Alt+Enter fullscreen,\n"
         "F12 screenshot, + and - volume. Closing the window or Ctrl+C ends the show too\n"
-        "(a second Ctrl+C ends at once).\n"
+        "(a second Ctrl+C ends at once). P pauses and resumes; while paused . and , step\n"
+        "one frame on or back. Left and Right seek 5 s, Page Up and Page Down 30 s, Home\n"
+        "goes to the start; Tab shows the time overlay.\n"
         "Joystick: A skips, B or Y quits, VOL UP and VOL DOWN change the volume.\n"
         "\n"
         "Exit status: 0 after the show with --no-menu (and after --help, --version);\n"

@@ -10,6 +10,7 @@
 // Recordings and windows, unless the command line says otherwise.
 constexpr int RECORDING_FPS = 60;
 constexpr int RECORDING_SCALE = 4;  // even, so each pixel holds whole colour samples
+constexpr int RECORDING_SCALE_MAX = 8;  // 2560x1920; larger frames only cost memory
 constexpr int WINDOW_MAX_FPS = 60;
 
 struct Options {

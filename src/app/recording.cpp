@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -22,12 +23,16 @@ RecordingPlan plan;
 bool active = false;
 std::int64_t frames_sent = 0;
 std::int64_t frames_planned = 0;
+std::int64_t samples_made = 0;
+// Frames presented but not yet sent, each waiting for the music ahead of it.
+std::deque<std::vector<std::uint32_t>> waiting_frames;
 
-// Shared with the music writer.
-std::mutex count_lock;
-std::condition_variable count_changed;
-std::int64_t frames_for_music = 0;
-bool last_frame_sent = false;
+// Shared with the music writer: samples made and not yet written, and
+// whether the last have been made.
+std::mutex queue_lock;
+std::condition_variable queue_changed;
+std::vector<std::int16_t> music_queue;
+bool music_complete = false;
 std::thread* music_writer = nullptr;
 
 std::chrono::steady_clock::time_point began;
@@ -35,38 +40,25 @@ std::chrono::steady_clock::time_point last_progress;
 
 std::int64_t samples_before_frame(std::int64_t k) { return k * OUTPUT_RATE / plan.fps; }
 
-// ffmpeg reads a little music before it takes the second frame, so the music
-// may run this far ahead of the frames sent (never past the planned end).
+// ffmpeg reads a little music before it takes the second frame, so a frame
+// is sent only once this much music beyond it has been made (or the last
+// has been).
 constexpr std::int64_t MUSIC_LEAD = 4096;
 
-std::int64_t music_target(std::int64_t frames, bool last) {
-    if (last) return samples_before_frame(frames);
-    return std::min(samples_before_frame(frames) + MUSIC_LEAD, samples_before_frame(frames_planned));
-}
-
-// Writes the music of every frame sent so far, and a little more, waiting
-// for more frames until the last one has gone.
+// Writes the music as it is made, until the last of it.
 void write_music() {
-    std::vector<std::int16_t> chunk(4096);
-    std::int64_t written = 0;
+    std::vector<std::int16_t> chunk;
     for (;;) {
-        std::int64_t frames;
         bool last;
         {
-            std::unique_lock<std::mutex> hold(count_lock);
-            count_changed.wait(hold, [&] { return last_frame_sent || music_target(frames_for_music, false) > written; });
-            frames = frames_for_music;
-            last = last_frame_sent;
+            std::unique_lock<std::mutex> hold(queue_lock);
+            queue_changed.wait(hold, [] { return music_complete || !music_queue.empty(); });
+            chunk.swap(music_queue);
+            last = music_complete;
         }
-        std::int64_t target = music_target(frames, last);
-        bool ok = true;
-        while (written < target && ok) {
-            int n = static_cast<int>(std::min<std::int64_t>(target - written, static_cast<std::int64_t>(chunk.size())));
-            music_render(chunk.data(), n);
-            ok = recorder_write_audio(chunk.data(), static_cast<std::size_t>(n) * 2);
-            written += n;
-        }
-        if (!ok || last) break;
+        if (!chunk.empty() && !recorder_write_audio(chunk.data(), chunk.size() * 2)) break;
+        chunk.clear();
+        if (last) break;
     }
     // ffmpeg's first look at the music may want more than a short recording
     // holds, so the stream ends as soon as it is complete.
@@ -97,13 +89,17 @@ std::int64_t frames_to_record() {
     fatal_error(message.c_str());
 }
 
-void stop_music_writer() {
+// Tells the writer that no more music comes, without waiting for it.
+void stop_music_writer_soon() {
     {
-        std::lock_guard<std::mutex> hold(count_lock);
-        last_frame_sent = true;
-        frames_for_music = frames_sent;
+        std::lock_guard<std::mutex> hold(queue_lock);
+        music_complete = true;
     }
-    count_changed.notify_one();
+    queue_changed.notify_one();
+}
+
+void stop_music_writer() {
+    stop_music_writer_soon();
     if (music_writer != nullptr) {
         music_writer->join();
         delete music_writer;
@@ -127,14 +123,30 @@ void show_progress(std::int32_t frame_time, bool finishing) {
                  plan.until / 1e6, rate, left);
 }
 
+// Sends one composed screen; a failure stops the session and ends through
+// fatal_error.
+void send_frame(const std::uint32_t* pixels) {
+    if (!recorder_write_video(pixels, SCREEN_WIDTH * SCREEN_HEIGHT * 4)) {
+        active = false;
+        waiting_frames.clear();
+        forget_fatal_step(recording_finish);
+        stop_music_writer();
+        recorder_finish();
+        recording_failed();
+    }
+    ++frames_sent;
+}
+
 }  // namespace
 
 void recording_start(const RecordingPlan& p) {
     plan = p;
     frames_sent = 0;
     frames_planned = frames_to_record();
-    frames_for_music = 0;
-    last_frame_sent = false;
+    samples_made = 0;
+    waiting_frames.clear();
+    music_queue.clear();
+    music_complete = false;
     RecorderSettings settings;
     settings.path = plan.path;
     settings.width = SCREEN_WIDTH;
@@ -142,6 +154,7 @@ void recording_start(const RecordingPlan& p) {
     settings.scale = plan.scale;
     settings.fps = plan.fps;
     settings.with_audio = plan.with_audio;
+    settings.sample_rate = OUTPUT_RATE;
     std::string error;
     if (!recorder_start(settings, &error)) {
         std::fprintf(stderr, "ffmpeg: %s\n", error.c_str());
@@ -155,26 +168,31 @@ void recording_start(const RecordingPlan& p) {
     began = last_progress = std::chrono::steady_clock::now();
 }
 
-void recording_frame(std::int32_t frame_time) {
+void recording_frame(std::int32_t frame_time, const std::vector<std::int16_t>& music) {
     if (!active) return;
-    if (!recorder_write_video(screen_pixels, sizeof screen_pixels)) {
-        active = false;
-        forget_fatal_step(recording_finish);
-        stop_music_writer();
-        recorder_finish();
-        recording_failed();
+    if (!plan.with_audio) {
+        send_frame(screen_pixels);
+    } else {
+        {
+            std::lock_guard<std::mutex> hold(queue_lock);
+            music_queue.insert(music_queue.end(), music.begin(), music.end());
+        }
+        queue_changed.notify_one();
+        samples_made += static_cast<std::int64_t>(music.size());
+        waiting_frames.emplace_back(screen_pixels, screen_pixels + SCREEN_WIDTH * SCREEN_HEIGHT);
+        while (!waiting_frames.empty() && samples_made >= samples_before_frame(frames_sent + 1) + MUSIC_LEAD) {
+            send_frame(waiting_frames.front().data());
+            waiting_frames.pop_front();
+        }
     }
-    ++frames_sent;
-    {
-        std::lock_guard<std::mutex> hold(count_lock);
-        frames_for_music = frames_sent;
-    }
-    count_changed.notify_one();
     show_progress(frame_time, false);
 }
 
 void recording_finish() {
     if (!active) return;
+    // All the music is made: the frames still waiting go.
+    stop_music_writer_soon();
+    for (; !waiting_frames.empty(); waiting_frames.pop_front()) send_frame(waiting_frames.front().data());
     active = false;
     forget_fatal_step(recording_finish);
     show_progress(0, true);

@@ -1,6 +1,7 @@
 // Start-up, shutdown and the end-of-run report, with the desktop additions:
 // the platform chosen by the command line, screenshots, recording, frame
-// hashes, start and end times, scripted keys and the installed data.
+// hashes, start and end times, scripted keys, the time overlay and the
+// installed data.
 #include "app/startup.h"
 
 #include <unistd.h>
@@ -14,9 +15,11 @@
 #include "app/frame_hashes.h"
 #include "app/keys_file.h"
 #include "app/options.h"
+#include "app/overlay_text.h"
 #include "app/recording.h"
 #include "app/report.h"
 #include "app/screenshot.h"
+#include "app/session_music.h"
 #include "core/clock.h"
 #include "core/controls.h"
 #include "core/display.h"
@@ -51,15 +54,19 @@ std::string from_start_dir(const std::string& start_dir, const std::string& path
 
 std::int32_t to_demo_time(double seconds) { return static_cast<std::int32_t>(seconds * 1000 + 0.5) * 1000; }
 
-// What listens to each presented frame.
+// What listens to each presented frame, and whether the frames carry the
+// session's music (a fixed-step run without an audio device that plays).
 bool shots_wanted = false;
 bool recording = false;
 bool hashing = false;
+bool frames_hold_music = false;
 
 void after_frame(std::int32_t frame_time) {
+    static const std::vector<std::int16_t> NO_MUSIC;
+    const std::vector<std::int16_t>& music = frames_hold_music ? session_music_frame(paused) : NO_MUSIC;
     if (shots_wanted) take_due_shots(frame_time);
-    if (recording) recording_frame(frame_time);
-    if (hashing) frame_hashes_frame(frame_time);
+    if (recording) recording_frame(frame_time, music);
+    if (hashing) frame_hashes_frame(frame_time, music);
 }
 
 const Platform* open_platform = nullptr;
@@ -67,8 +74,6 @@ const Platform* open_platform = nullptr;
 // What start-up decided, kept for the frames and the shutdown.
 struct Session {
     Options options;
-    bool headless = false;
-    int fixed_fps = 0;
     std::vector<ScriptedEvent> scripted_keys;
 };
 Session session;
@@ -82,8 +87,74 @@ void close_platform() {
     devices = {nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
+// The time overlay, handed to the platform before each present while it is
+// wanted. The font is read the first time it is; the frame rate is measured
+// on the demo clock over half a second at least.
+struct OverlayState {
+    Show show = {};
+    bool handed = false;  // the platform holds an overlay
+    bool font_tried = false;
+    bool font_ok = false;
+    OverlayFont font = {};
+    std::string text;
+    std::int32_t rate_since = 0;
+    int rate_frames = 0;
+    double rate = 0;
+};
+OverlayState overlay;
+
+void measure_frame_rate() {
+    std::int32_t now = clock_now();
+    ++overlay.rate_frames;
+    std::int32_t span = now - overlay.rate_since;
+    if (span >= 500000 || span < 0) {
+        if (span > 0) overlay.rate = overlay.rate_frames * 1e6 / span;
+        overlay.rate_since = now;
+        overlay.rate_frames = 0;
+    }
+}
+
+void update_overlay() {
+    if (open_platform == nullptr || open_platform->set_overlay == nullptr) return;
+    measure_frame_rate();
+    if (!overlay_shown) {
+        if (overlay.handed) open_platform->set_overlay(nullptr);
+        overlay.handed = false;
+        return;
+    }
+    if (!overlay.font_tried) {
+        overlay.font_tried = true;
+        std::string error;
+        overlay.font_ok = load_overlay_font(OVERLAY_FONT_FILE, &overlay.font, &error);
+        if (!overlay.font_ok) std::fprintf(stderr, "sixbit: no time overlay: %s\n", error.c_str());
+    }
+    if (!overlay.font_ok) return;
+    overlay.text = overlay_text(overlay.show, demo_time, overlay.rate, paused, volume_left, volume_right);
+    Overlay shown = {&overlay.font, overlay.text.c_str()};
+    open_platform->set_overlay(&shown);
+    overlay.handed = true;
+}
+
+// Scripted keys in a window: the file's events come before the window's own,
+// each just before its frame as on the headless platform.
+const InputDevice* window_input = nullptr;
+std::size_t next_scripted_key = 0;
+
+bool scripted_window_poll(InputEvent* event) {
+    const std::vector<ScriptedEvent>& keys = session.scripted_keys;
+    if (next_scripted_key < keys.size() && keys[next_scripted_key].frame <= frames_rendered) {
+        *event = keys[next_scripted_key++].event;
+        return true;
+    }
+    return window_input->poll(event);
+}
+const InputDevice SCRIPTED_WINDOW_INPUT = {scripted_window_poll};
+
 // Shows the screen picture: the player's present.
-void present_screen_picture() { present_frame(pixels32(get_picture(SCREEN_PICTURE))); }
+void present_screen_picture() {
+    update_overlay();
+    present_frame(pixels32(get_picture(SCREEN_PICTURE)));
+}
 
 }  // namespace
 
@@ -122,8 +193,6 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     no_sound = options.no_sound;
     const bool headless = options.headless || options.record || window == nullptr;
     const int fixed_fps = options.fixed_fps > 0 ? options.fixed_fps : options.record ? RECORDING_FPS : 0;
-    session.headless = headless;
-    session.fixed_fps = fixed_fps;
     show_from = to_demo_time(options.start_s);
     show_until = options.until_s >= 0 ? to_demo_time(options.until_s) : SHOW_LENGTH;
 
@@ -150,6 +219,11 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     std::string error;
     if (!platform->open(settings, &devices, &ticks, &error)) fatal_error(error.c_str());
     open_platform = platform;
+    if (!headless && !scripted_keys.empty() && devices.input != nullptr) {
+        window_input = devices.input;
+        next_scripted_key = 0;
+        devices.input = &SCRIPTED_WINDOW_INPUT;
+    }
     at_fatal_error(close_platform);
 
     if (fixed_fps > 0) {
@@ -177,20 +251,21 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     init_music();
     if (show.prepare) show.prepare();
     init_pictures(show.tracks, show.file_name);
-    player_setup({show.tracks, get_picture, present_screen_picture});
+    overlay = OverlayState();
+    overlay.show = show;
+    // A step moves one frame: of the fixed step, or of the window's pace.
+    const int pace = fixed_fps > 0 ? fixed_fps : options.max_fps > 0 ? options.max_fps : WINDOW_MAX_FPS;
+    player_setup({show.tracks, get_picture, present_screen_picture, show.reset, 1000000 / pace});
     // The music starts at the sample that belongs to the first frame's time.
     if (!no_sound && show_from > 0) music_seek(static_cast<std::int64_t>(show_from) * OUTPUT_RATE / 1000000);
     if (options.record) {
-        RecordingPlan plan;
-        plan.path = from_start_dir(start_dir, options.record_path);
-        plan.scale = options.scale > 0 ? options.scale : RECORDING_SCALE;
-        plan.fps = fixed_fps;
-        plan.with_audio = !no_sound;
-        plan.from = show_from;
-        plan.until = show_until;
-        recording_start(plan);
+        recording_start({from_start_dir(start_dir, options.record_path),
+                         options.scale > 0 ? options.scale : RECORDING_SCALE, fixed_fps, !no_sound, show_from,
+                         show_until});
         recording = true;
     }
+    frames_hold_music = !no_sound && fixed_fps > 0 && headless;
+    if (frames_hold_music) session_music_start(fixed_fps);
     if (shots_wanted || recording || hashing) frame_presented_hook = after_frame;
     resume_music();
     player_begin();
@@ -201,18 +276,11 @@ bool demo_frame() { return player_step(); }
 
 int demo_close() {
     const Options& options = session.options;
-    const bool headless = session.headless;
-    const int fixed_fps = session.fixed_fps;
     std::int32_t t = clock_now();
     pause_music();
     close_music();
     if (recording) recording_finish();
-    if (hashing) {
-        std::int64_t samples = !no_sound && fixed_fps > 0 && headless
-                                   ? static_cast<std::int64_t>(frames_rendered) * OUTPUT_RATE / fixed_fps
-                                   : 0;
-        frame_hashes_close(samples);
-    }
+    if (hashing) frame_hashes_close();
     release_pictures();
     const MenuProgram* menu = devices.menu;
     close_platform();

@@ -40,6 +40,8 @@ void clock_set_fixed_frame(std::uint64_t frame) {
     if (tick_source == &FIXED_STEP) fixed_frame = frame;
 }
 
+bool clock_is_fixed_step() { return tick_source == &FIXED_STEP; }
+
 void clock_frame_presented() {
     if (tick_source->frame_presented) tick_source->frame_presented();
 }

@@ -9,7 +9,9 @@
 // A millisecond tick source, swappable for platforms, tests and the fixed step.
 struct TickSource {
     std::uint32_t (*ticks_ms)();
-    void (*frame_presented)();  // advances a fixed-step source; may be null
+    // After each presented frame: advances a fixed-step source, paces a
+    // window; may be null.
+    void (*frame_presented)();
 };
 
 // The process's monotonic clock in milliseconds.
@@ -20,6 +22,8 @@ void clock_use_source(const TickSource* source);
 void clock_use_fixed_step(int frames_per_second);
 // Moves a fixed-step source to frame `frame` (seeking); no effect otherwise.
 void clock_set_fixed_frame(std::uint64_t frame);
+// Whether the fixed-step source is in use.
+bool clock_is_fixed_step();
 // Called by the player after every presented frame.
 void clock_frame_presented();
 

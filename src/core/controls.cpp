@@ -7,6 +7,30 @@
 std::int32_t volume_left = 0;
 std::int32_t volume_right = 0;
 
+namespace {
+
+struct KeyCommand {
+    int key;
+    int command;
+};
+
+// The handheld's two keys, then the desktop's scrubbing keys.
+const KeyCommand KEY_COMMANDS[] = {
+    {KEY_ESCAPE, CMD_QUIT},
+    {KEY_SPACE, CMD_SKIP},
+    {KEY_P, CMD_PAUSE},
+    {KEY_PERIOD, CMD_STEP_FORWARD},
+    {KEY_COMMA, CMD_STEP_BACK},
+    {KEY_LEFT, CMD_SEEK_BACK},
+    {KEY_RIGHT, CMD_SEEK_FORWARD},
+    {KEY_PAGE_UP, CMD_SEEK_BACK_LONG},
+    {KEY_PAGE_DOWN, CMD_SEEK_FORWARD_LONG},
+    {KEY_HOME, CMD_SEEK_START},
+    {KEY_TAB, CMD_OVERLAY},
+};
+
+}  // namespace
+
 void init_controls() {
     std::int32_t word = 0;
     if (devices.mixer != nullptr && devices.mixer->read_pcm(&word)) {
@@ -46,14 +70,19 @@ int button_command(int button) {
     return CMD_NONE;
 }
 
+int key_command(int key) {
+    for (const KeyCommand& k : KEY_COMMANDS) {
+        if (k.key == key) return k.command;
+    }
+    return CMD_NONE;
+}
+
 int poll_command() {
     InputEvent event;
     if (devices.input == nullptr || !devices.input->poll(&event)) return CMD_NONE;
     switch (event.type) {
         case INPUT_KEY_DOWN:
-            if (event.code == KEY_ESCAPE) return CMD_QUIT;
-            if (event.code == KEY_SPACE) return CMD_SKIP;
-            return CMD_NONE;
+            return key_command(event.code);
         case INPUT_BUTTON_DOWN:
             return button_command(event.code);
         case INPUT_QUIT:

@@ -1,6 +1,7 @@
 // Controls and volume: one input event per frame becomes a command for the
 // player; the volume buttons change the PCM levels and write them to the
-// mixer.
+// mixer. Besides the handheld's quit and skip, the desktop's keys pause,
+// step, seek and show the time overlay.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,17 @@
 constexpr int CMD_NONE = 0;
 constexpr int CMD_QUIT = 1;
 constexpr int CMD_SKIP = 57;
+// Scrubbing: the player pauses, steps and seeks; the overlay is the
+// platform's to draw.
+constexpr int CMD_PAUSE = 2;             // pause or resume
+constexpr int CMD_STEP_FORWARD = 3;      // while paused: one frame on
+constexpr int CMD_STEP_BACK = 4;         // while paused: one frame back
+constexpr int CMD_SEEK_BACK = 5;         // 5 s back
+constexpr int CMD_SEEK_FORWARD = 6;      // 5 s on
+constexpr int CMD_SEEK_BACK_LONG = 7;    // 30 s back
+constexpr int CMD_SEEK_FORWARD_LONG = 8; // 30 s on
+constexpr int CMD_SEEK_START = 9;        // to demo time 0
+constexpr int CMD_OVERLAY = 10;          // show or hide the time overlay
 
 // Joystick buttons as the handheld's SDL driver numbers them.
 constexpr int BUTTON_A = 12;
@@ -19,6 +31,15 @@ constexpr int BUTTON_VOL_DOWN = 17;
 // Key symbols the show reacts to, numbered as SDL 1.2 numbers them.
 constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_SPACE = 32;
+constexpr int KEY_TAB = 9;
+constexpr int KEY_COMMA = 44;
+constexpr int KEY_PERIOD = 46;
+constexpr int KEY_P = 112;
+constexpr int KEY_RIGHT = 275;
+constexpr int KEY_LEFT = 276;
+constexpr int KEY_HOME = 278;
+constexpr int KEY_PAGE_UP = 280;
+constexpr int KEY_PAGE_DOWN = 281;
 
 extern std::int32_t volume_left;
 extern std::int32_t volume_right;
@@ -32,3 +53,6 @@ void write_volume();
 
 // The button rule of poll_command, apart from the event queue.
 int button_command(int button);
+// The key rule of poll_command: the command of a key symbol, CMD_NONE for
+// keys the show does not know.
+int key_command(int key);

@@ -1,9 +1,12 @@
 // The frame loop: finishing, initialising and rendering each track's current
-// entry as the demo time requires, then the present and one command.
+// entry as the demo time requires, then the present and one command; the
+// pause, the steps and the seeks. Module-wide: the stage, each track's first
+// entry, the pending command and the demo time a paused show holds.
 #include "core/player.h"
 
 #include "core/clock.h"
 #include "core/controls.h"
+#include "core/music.h"
 #include "core/profiler.h"
 
 std::int32_t show_start = 0;
@@ -12,13 +15,24 @@ std::int32_t frames_rendered = 0;
 void (*frame_presented_hook)(std::int32_t) = nullptr;
 std::int32_t show_from = 0;
 std::int32_t show_until = SHOW_LENGTH;
+bool paused = false;
+bool overlay_shown = false;
 
 namespace {
 
-Stage stage = {nullptr, nullptr, nullptr};
+Stage stage = {nullptr, nullptr, nullptr, nullptr, 0};
 // Each track's first entry, so the cursors can be put back.
 TimelineEntry* first_entries[MAX_TRACKS + 1] = {};
 int pending_command = CMD_NONE;
+// While paused: the demo time the next played frame will have.
+std::int32_t paused_time = 0;
+// Where a seek asked for by player_seek goes.
+std::int32_t requested_target = 0;
+// The command player_seek leaves for the next frame; not a key's.
+constexpr int CMD_SEEK_TO = -2;
+
+constexpr std::int32_t SHORT_SEEK = 5000000;
+constexpr std::int32_t LONG_SEEK = 30000000;
 
 // All demo-time arithmetic is signed 32-bit and wraps like the machine does.
 std::int32_t since_show_start() {
@@ -63,7 +77,69 @@ void play_tracks(std::int32_t now) {
     for (TimelineEntry** cursor = stage.tracks; *cursor != nullptr; ++cursor) play_track(cursor, now);
 }
 
+bool is_seek(int command) {
+    switch (command) {
+        case CMD_SEEK_BACK:
+        case CMD_SEEK_FORWARD:
+        case CMD_SEEK_BACK_LONG:
+        case CMD_SEEK_FORWARD_LONG:
+        case CMD_SEEK_START:
+        case CMD_SEEK_TO:
+            return true;
+        case CMD_STEP_BACK:
+            return paused;
+        default:
+            return false;
+    }
+}
+
+// Where a seek goes: `next` is the demo time the next frame would play at
+// (as the examples count: a seek 5 s on from a frame at 5 s goes to 10 s); a
+// step back goes one frame before the frame on the screen.
+std::int32_t seek_target(int command, std::int32_t next) {
+    switch (command) {
+        case CMD_SEEK_BACK:
+            return next - SHORT_SEEK;
+        case CMD_SEEK_FORWARD:
+            return next + SHORT_SEEK;
+        case CMD_SEEK_BACK_LONG:
+            return next - LONG_SEEK;
+        case CMD_SEEK_FORWARD_LONG:
+            return next + LONG_SEEK;
+        case CMD_STEP_BACK: {
+            // In whole milliseconds, as --start takes them.
+            std::int32_t previous = demo_time - stage.frame_period;
+            return previous >= 0 ? previous / 1000 * 1000 : 0;
+        }
+        case CMD_SEEK_TO:
+            return requested_target;
+        default:
+            return 0;
+    }
+}
+
+// The show from its start, caught up to `target` as a later start does, and
+// the clock restarted there: on the fixed step the next frames play at
+// target + floor(k * 1000 / fps) ms, exactly as after --start.
+void seek_to(std::int32_t target) {
+    stage.reset();
+    if (target > 0) player_catch_up(target);
+    clock_set_fixed_frame(0);
+    clock_reset();
+    show_start = clock_now() - target;
+}
+
+// The music goes to the sample of `time`; the device is paused while its
+// position moves, since it pulls the stream on its own thread.
+void music_to(std::int32_t time) {
+    pause_music();
+    music_seek(music_sample_at(time));
+    if (!paused) resume_music();
+}
+
 }  // namespace
+
+std::int64_t music_sample_at(std::int32_t time) { return static_cast<std::int64_t>(time) * OUTPUT_RATE / 1000000; }
 
 void player_setup(const Stage& s) {
     stage = s;
@@ -78,28 +154,81 @@ void player_catch_up(std::int32_t target) {
 
 void player_begin() {
     frames_rendered = 0;
+    paused = false;
     if (show_from > 0) player_catch_up(show_from);
     show_start = clock_now() - show_from;
     pending_command = poll_command();
 }
 
 bool player_step() {
-    if (pending_command == CMD_QUIT) return false;
+    const int command = pending_command;
+    if (command == CMD_QUIT) return false;
+    // While paused the demo clock stands still: the show's start moves along
+    // with the clock.
+    if (paused) show_start = clock_now() - paused_time;
+    // Whether this frame plays the tracks: always unless paused; while paused
+    // only a step or a seek does.
+    bool play = !paused;
+    if (command == CMD_PAUSE) {
+        paused = !paused;
+        play = !paused;
+        if (paused) {
+            paused_time = since_show_start();
+            pause_music();
+        } else {
+            resume_music();
+        }
+    } else if (command == CMD_OVERLAY) {
+        overlay_shown = !overlay_shown;
+    } else if (command == CMD_STEP_FORWARD && paused) {
+        play = true;
+    } else if (is_seek(command) && stage.reset != nullptr) {
+        std::int32_t target = seek_target(command, since_show_start());
+        if (target < 0) target = 0;
+        if (target > show_until - 1) {
+            // Past the end: the show has reached its end.
+            show_start = clock_now() - show_until;
+            return false;
+        }
+        seek_to(target);
+        if (!paused) music_to(target);
+        play = true;
+    }
     if (since_show_start() > show_until - 1) return false;
     std::int32_t now = since_show_start();
-    demo_time = now;
-    if (pending_command == CMD_SKIP) show_start -= 1000000;
+    if (command == CMD_SKIP) {
+        // One second on from the next frame; the music does not follow.
+        if (paused) paused_time += 1000000;
+        else show_start -= 1000000;
+    }
 
-    play_tracks(now);
+    if (play) {
+        demo_time = now;
+        play_tracks(now);
+    }
 
     profile_start();
     stage.present();
     profile_stop(PROFILE_REFRESH);
-    if (frame_presented_hook) frame_presented_hook(now);
+    if (frame_presented_hook) frame_presented_hook(demo_time);
     frames_rendered += 1;
-    clock_frame_presented();
+    // A held frame leaves the fixed step where it is (its frames are the
+    // show's time); any other clock is told, as it may pace a window.
+    if (!paused || play || !clock_is_fixed_step()) clock_frame_presented();
+    if (paused && play) {
+        // A step (or a seek while paused) played one frame and holds it: the
+        // frame that would follow it is where the show resumes.
+        paused_time = clock_is_fixed_step() ? since_show_start() : now + stage.frame_period;
+        music_to(paused_time);
+    }
     pending_command = poll_command();
     return true;
+}
+
+void player_seek(std::int32_t target) {
+    if (pending_command == CMD_QUIT) return;
+    requested_target = target;
+    pending_command = CMD_SEEK_TO;
 }
 
 std::int32_t run_timeline() {

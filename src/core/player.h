@@ -1,8 +1,9 @@
 // The timeline player: the program's only frame loop. It walks every track
 // each frame, finishing, initialising and rendering each track's current
 // entry as the demo time requires, then presents the screen picture and takes
-// one command. It knows the effect contract and nothing else of the layers
-// above: the stage hands it the picture lookup and the present.
+// one command. It also pauses, steps and seeks, with the music following.
+// It knows the effect contract and nothing else of the layers above: the
+// stage hands it the picture lookup, the present and the show's reset.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,12 @@ struct Stage {
     Bitmap* (*picture)(std::int32_t id);
     // Shows the screen picture (one frame).
     void (*present)();
+    // Puts the whole show back to its start, as a seek needs before it
+    // catches up; null: the show cannot seek (the seek keys do nothing).
+    void (*reset)();
+    // One frame in demo microseconds: how far the step keys move and, away
+    // from the fixed step, how far demo time runs per step forward.
+    std::int32_t frame_period;
 };
 
 // Player state, readable by start-up, shutdown and fatal_error.
@@ -30,6 +37,13 @@ extern std::int32_t frames_rendered;
 // unless the command line says otherwise).
 extern std::int32_t show_from;
 extern std::int32_t show_until;
+
+// P: while paused the picture holds, the tracks do not play and the music
+// is paused; frames are still presented (and counted), so keys keep coming.
+extern bool paused;
+// Tab: whether the time overlay is wanted. The player keeps the switch; the
+// program layer builds the text and the platforms draw it.
+extern bool overlay_shown;
 
 // Called after each presented frame with that frame's demo time (screenshots,
 // recording); null when nothing listens.
@@ -44,7 +58,16 @@ void player_setup(const Stage& stage);
 // as one very long first frame would.
 void player_begin();
 // Plays one frame; false (and nothing played) once the show has ended.
+// A seek (and a step back) resets the show and catches up to its target as a
+// later start does, then restarts the clock there, so the frames after a
+// seek to T are those of a show begun at T; a seek to show_until or beyond
+// ends the show. While paused a frame presents the held screen again, and a
+// step plays one frame and holds it.
 bool player_step();
+// Seeks to demo time `target` at the next frame, as the seek keys do (the
+// browser's seek bar); the key taken after the last frame is dropped. Nothing
+// when a quit is pending or the stage cannot seek.
+void player_seek(std::int32_t target);
 // player_begin, then player_step until the show ends; returns frames_rendered.
 std::int32_t run_timeline();
 
@@ -53,3 +76,6 @@ void player_catch_up(std::int32_t target);
 // Puts every track back to its first entry, finishing (done) every entry
 // that holds a state, so the show can play again from its start.
 void player_reset();
+
+// The output sample (44,100 per second) that belongs to a demo time.
+std::int64_t music_sample_at(std::int32_t time);

@@ -3,6 +3,7 @@
 // and tick source when it opens and releases them when it closes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/devices.h"
@@ -20,6 +21,25 @@ struct PlatformSettings {
     void (*screenshot)() = nullptr;  // what the screenshot key does
 };
 
+// The time overlay's font: fixed cells, one byte per pixel (1 ink, 0 none),
+// for the characters first_char .. first_char + char_count - 1, cell after
+// cell, each cell_height rows of cell_width bytes.
+struct OverlayFont {
+    int cell_width;
+    int cell_height;
+    int first_char;
+    int char_count;
+    const std::uint8_t* cells;
+};
+
+// Lines of text ('\n' between them) that a platform draws over its own
+// output, never into the composed screen, so screenshots, recordings and
+// frame hashes never hold it.
+struct Overlay {
+    const OverlayFont* font;
+    const char* text;
+};
+
 struct Platform {
     const char* name;
     // Brings the platform up and fills `devices` and `ticks`. On failure
@@ -27,4 +47,8 @@ struct Platform {
     bool (*open)(const PlatformSettings& settings, Devices* devices, const TickSource** ticks, std::string* error);
     // Releases everything open made; safe to call when open failed.
     void (*close)();
+    // Draws `overlay` over every following frame until called again; null
+    // hides it. The platform copies what it needs. Null for a platform that
+    // shows nothing (headless).
+    void (*set_overlay)(const Overlay* overlay);
 };

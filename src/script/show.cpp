@@ -24,30 +24,39 @@
 
 namespace {
 
-// An effect's triple, as the script names it.
+// An effect's triple, as the script names it, with the name the time
+// overlay shows.
 struct Effect {
     EffectInit init;
     EffectRender render;
     EffectDone done;
+    const char* name;
 };
 
-constexpr Effect BACKGROUND_ZOOM = {background_zoom_init, background_zoom_render, background_zoom_done};
-constexpr Effect PALADJUST = {paladjust_init, paladjust_render, paladjust_done};
-constexpr Effect TWIRL = {twirl_init, twirl_render, twirl_done};
-constexpr Effect WOBBLE = {wobble_init, wobble_render, wobble_done};
-constexpr Effect RIPPLE = {ripple_init, ripple_render, ripple_done};
-constexpr Effect ZOOMROTATOR = {zoomrotator_init, zoomrotator_render, zoomrotator_done};
-constexpr Effect ADD_COMBINE = {AddCombine_init, AddCombine_render, AddCombine_done};
-constexpr Effect SUB_WRAP_COMBINE = {SubWrapCombine_init, SubWrapCombine_render, SubWrapCombine_done};
-constexpr Effect CLEAR_PICTURE = {ClearPicture_init, ClearPicture_render, ClearPicture_done};
-constexpr Effect SIMPLEBLUR = {Simpleblur_init, Simpleblur_render, Simpleblur_done};
-constexpr Effect COPY_CON = {CopyCon_init, CopyCon_render, CopyCon_done};
-constexpr Effect COPYADD = {Copyadd_init, Copyadd_render, Copyadd_done};
-constexpr Effect COPYTRANS = {Copytrans_init, Copytrans_render, Copytrans_done};
-constexpr Effect COPY_XFADE = {CopyXfade_init, CopyXfade_render, CopyXfade_done};
-constexpr Effect PLANE_3D = {plane3d_init, plane3d_render, plane3d_done};
-constexpr Effect FADEM = {fadem_init, fadem_render, fadem_done};
-constexpr Effect SWARM = {swarm_init, swarm_render, swarm_done};
+constexpr Effect BACKGROUND_ZOOM = {background_zoom_init, background_zoom_render, background_zoom_done, "Background zoom"};
+constexpr Effect PALADJUST = {paladjust_init, paladjust_render, paladjust_done, "Palette fade"};
+constexpr Effect TWIRL = {twirl_init, twirl_render, twirl_done, "Twirl"};
+constexpr Effect WOBBLE = {wobble_init, wobble_render, wobble_done, "Wobble"};
+constexpr Effect RIPPLE = {ripple_init, ripple_render, ripple_done, "Ripple"};
+constexpr Effect ZOOMROTATOR = {zoomrotator_init, zoomrotator_render, zoomrotator_done, "Zoomrotator"};
+constexpr Effect ADD_COMBINE = {AddCombine_init, AddCombine_render, AddCombine_done, "Add"};
+constexpr Effect SUB_WRAP_COMBINE = {SubWrapCombine_init, SubWrapCombine_render, SubWrapCombine_done, "Subtract"};
+constexpr Effect CLEAR_PICTURE = {ClearPicture_init, ClearPicture_render, ClearPicture_done, "Clear"};
+constexpr Effect SIMPLEBLUR = {Simpleblur_init, Simpleblur_render, Simpleblur_done, "Blur"};
+constexpr Effect COPY_CON = {CopyCon_init, CopyCon_render, CopyCon_done, "Copy"};
+constexpr Effect COPYADD = {Copyadd_init, Copyadd_render, Copyadd_done, "Copy adding"};
+constexpr Effect COPYTRANS = {Copytrans_init, Copytrans_render, Copytrans_done, "Copy blending"};
+constexpr Effect COPY_XFADE = {CopyXfade_init, CopyXfade_render, CopyXfade_done, "Crossfade scroller"};
+constexpr Effect PLANE_3D = {plane3d_init, plane3d_render, plane3d_done, "3D plane"};
+constexpr Effect FADEM = {fadem_init, fadem_render, fadem_done, "Mask fade"};
+constexpr Effect SWARM = {swarm_init, swarm_render, swarm_done, "Swarm"};
+
+// Every effect the script names, for looking a name up by render function.
+constexpr const Effect* EFFECTS[] = {
+    &BACKGROUND_ZOOM, &PALADJUST,        &TWIRL,         &WOBBLE,     &RIPPLE,   &ZOOMROTATOR,
+    &ADD_COMBINE,     &SUB_WRAP_COMBINE, &CLEAR_PICTURE, &SIMPLEBLUR, &COPY_CON, &COPYADD,
+    &COPYTRANS,       &COPY_XFADE,       &PLANE_3D,      &FADEM,      &SWARM,
+};
 
 constexpr PictureId NONE = NO_PICTURE;
 
@@ -399,4 +408,11 @@ void reset_show() {
     polygon_reset();
 }
 
-Show sixbit_show() { return {show_cursors, prepare_show, reset_show, picture_file}; }
+const char* effect_name(EffectRender render) {
+    for (const Effect* e : EFFECTS) {
+        if (e->render == render) return e->name;
+    }
+    return "?";
+}
+
+Show sixbit_show() { return {show_cursors, prepare_show, reset_show, picture_file, effect_name}; }

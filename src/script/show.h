@@ -8,13 +8,14 @@
 constexpr int SHOW_TRACKS = 11;
 
 // What the program plays: the tracks, the start-up work (the fade table and
-// the profiler's rows), the reset to the start of the show, and the picture
-// file table.
+// the profiler's rows), the reset to the start of the show, the picture
+// file table, and the names of the effects (for the time overlay).
 struct Show {
     TrackList tracks;
     void (*prepare)();
     void (*reset)();
     PictureFileName file_name;
+    const char* (*effect_name)(EffectRender render);
 };
 
 // The track list of the show (11 cursors and the closing null), pointing at
@@ -27,5 +28,8 @@ void prepare_show();
 // player's cursors and entry states, the pictures, the effects' module-wide
 // state. The pictures stay loaded; only what an effect changed is read again.
 void reset_show();
+// The name the script gives the effect of a render function ("Background
+// zoom", "3D plane"...), or "?" for a render the script does not use.
+const char* effect_name(EffectRender render);
 // The whole show as the program plays it.
 Show sixbit_show();

@@ -27,7 +27,7 @@ std::string small_data_dir() {
 Show empty_show() {
     static TimelineEntry empty[] = {END};
     static TimelineEntry* list[] = {empty, nullptr};
-    return {list, nullptr, nullptr, picture_file};
+    return {list, nullptr, nullptr, picture_file, nullptr};
 }
 
 int play(const Show& show, std::initializer_list<const char*> args) {
@@ -55,7 +55,7 @@ TEST(Startup, MissingPictureFileIsFatalAtTimeZero) {
     std::string dir = small_data_dir();
     TimelineEntry track[] = {{0, 0, 1000000, nothing_init, nothing_render, nothing_done, 3, -1, 196, nullptr, 0}, END};
     TimelineEntry* list[] = {track, nullptr};
-    Show show = {list, nullptr, nullptr, picture_file};
+    Show show = {list, nullptr, nullptr, picture_file, nullptr};
     EXPECT_FATAL(play(show, {"--headless", "-nosound", "--data", dir.c_str()}), "File not found:gfx/04.pcx");
     EXPECT_EXIT(
         {
@@ -138,7 +138,8 @@ TEST(Startup, HelpVersionAndBadOptions) {
     for (const Bad& bad : {Bad{{"--fixed-fps", "zero"}, "--fixed-fps"}, Bad{{"--scale", "0"}, "--scale"},
                            Bad{{"--start", "190"}, "--start"}, Bad{{"--start", "5", "--until", "4"}, "--until"},
                            Bad{{"--at", "1,x", "--shots", "/tmp"}, "--at"}, Bad{{"--at", "3"}, "--shots"},
-                           Bad{{"--data"}, "needs a value"}}) {
+                           Bad{{"--data"}, "needs a value"}, Bad{{"--no-menu=yes"}, "takes no value"},
+                           Bad{{"--record", "x.mp4", "--scale", "9"}, "--scale for a recording"}}) {
         EXPECT_EXIT(std::exit(play(show, bad.args)), ::testing::ExitedWithCode(2), bad.complaint);
     }
 }

@@ -67,4 +67,23 @@ TEST_F(Controls, EventsBecomeOneCommandPerCall) {
     EXPECT_EQ(mixer_double_writes, (std::vector<std::int32_t>{60 + 60 * 256}));
 }
 
+TEST_F(Controls, ScrubKeysBecomeTheirCommandsBesideTheHandheldsKeys) {
+    struct Case {
+        int key;
+        int command;
+    };
+    // Key symbols as SDL 1.2 numbers them.
+    const Case cases[] = {
+        {27, CMD_QUIT},          {32, CMD_SKIP},          {'p', CMD_PAUSE},          {'.', CMD_STEP_FORWARD},
+        {',', CMD_STEP_BACK},    {276, CMD_SEEK_BACK},    {275, CMD_SEEK_FORWARD},   {280, CMD_SEEK_BACK_LONG},
+        {281, CMD_SEEK_FORWARD_LONG}, {278, CMD_SEEK_START}, {9, CMD_OVERLAY},
+        {'P', CMD_NONE},         {279, CMD_NONE},         {273, CMD_NONE},           {'q', CMD_NONE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(key_command(c.key), c.command) << "key " << c.key;
+    // The handheld's commands keep their values.
+    EXPECT_EQ(CMD_NONE, 0);
+    EXPECT_EQ(CMD_QUIT, 1);
+    EXPECT_EQ(CMD_SKIP, 57);
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 // The frame loop against a scripted clock, an input double and effects that
-// record their calls.
+// record their calls: playing, catching up, the reset, and pausing, stepping
+// and seeking with the music following.
 #include <string>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/controls.h"
+#include "core/music.h"
 #include "core/player.h"
 #include "support/test_support.h"
 
@@ -61,9 +63,33 @@ void count_present() { ++presents; }
 
 // Plays a track list from its start on the scripted clock.
 std::int32_t play(TimelineEntry** list) {
-    player_setup({list, no_picture, count_present});
+    player_setup({list, no_picture, count_present, nullptr, 0});
     return run_timeline();
 }
+
+// A stage that can seek: its reset puts the cursors back as the script's
+// does, and counts.
+int resets = 0;
+void reset_tracks() {
+    ++resets;
+    player_reset();
+}
+std::int32_t play_seekable(TimelineEntry** list, std::int32_t frame_period) {
+    player_setup({list, no_picture, count_present, reset_tracks, frame_period});
+    return run_timeline();
+}
+
+// Keys taken before frames 0, 1, 2...: one per poll, 0 for none.
+void press_before_frames(std::initializer_list<int> keys) {
+    for (int key : keys) push_input(key != 0 ? INPUT_KEY_DOWN : 0, key);
+}
+
+// The audio device double: what pause was last told, and every call.
+std::vector<int> audio_pauses;
+void audio_open(AudioCallback) {}
+void audio_pause(int paused) { audio_pauses.push_back(paused); }
+void audio_close() {}
+const AudioDevice AUDIO_DOUBLE = {audio_open, audio_pause, audio_close};
 
 class PlayerTest : public ::testing::Test {
 protected:
@@ -80,6 +106,9 @@ protected:
         clock_reset();
         devices.input = &INPUT_DOUBLE;
         clear_input();
+        resets = 0;
+        audio_pauses.clear();
+        overlay_shown = false;
     }
     void TearDown() override {
         devices = {};
@@ -89,6 +118,13 @@ protected:
         std::vector<Call> out;
         for (const Call& c : calls)
             if (c.what == what) out.push_back(c);
+        return out;
+    }
+    // The demo times of the renders, and of those of one entry.
+    std::vector<std::int32_t> render_times(int only_entry = -1) const {
+        std::vector<std::int32_t> out;
+        for (const Call& c : of('r'))
+            if (only_entry < 0 || c.entry == only_entry) out.push_back(c.frame_time);
         return out;
     }
 };
@@ -253,6 +289,87 @@ TEST_F(PlayerTest, ResetFinishesCurrentEntriesAndPlaysTheSameAgain) {
         EXPECT_EQ(calls[i].entry, first[i].entry) << i;
         EXPECT_EQ(calls[i].frame_time, first[i].frame_time) << i;
     }
+}
+
+TEST_F(PlayerTest, PauseHoldsTheFrameAndResumesWhereItStopped) {
+    TimelineEntry track[] = {entry(0, 0, 500), END};
+    TimelineEntry* list[] = {track, nullptr};
+    show_until = seconds(6);
+    press_before_frames({0, 0, KEY_P, 0, KEY_P});
+    // Frames 2 and 3 present the held screen; frame 4 plays 2 s, where the
+    // pause began, and the show still plays every time up to its end.
+    EXPECT_EQ(play_seekable(list, 250000), 8);
+    EXPECT_EQ(presents, 8);
+    EXPECT_EQ(render_times(), (std::vector<std::int32_t>{0, 1000000, 2000000, 3000000, 4000000, 5000000}));
+    EXPECT_FALSE(paused);
+}
+
+TEST_F(PlayerTest, StepsMoveOneFramePeriodWhilePausedAndStepBackSeeks) {
+    TimelineEntry track[] = {entry(0, 0, 500), END};
+    TimelineEntry* list[] = {track, nullptr};
+    show_until = seconds(4);
+    // Steps before pausing do nothing; paused before frame 2, two steps on,
+    // one back, resumed before frame 6.
+    press_before_frames({KEY_PERIOD, KEY_COMMA, KEY_P, KEY_PERIOD, KEY_PERIOD, KEY_COMMA, KEY_P});
+    play_seekable(list, 250000);
+    EXPECT_EQ(render_times(),
+              (std::vector<std::int32_t>{0, 1000000, 2000000, 2250000, 2000000, 2250000, 3250000}));
+    EXPECT_EQ(resets, 1);  // only the step back seeks
+}
+
+TEST_F(PlayerTest, SeeksCatchUpFromTheStartClampAtZeroAndEndPastTheEnd) {
+    TimelineEntry track[] = {entry(0, 0, 3), entry(1, 3, 6), entry(2, 6, 500), END};
+    TimelineEntry* list[] = {track, nullptr};
+    show_until = seconds(10);
+    // Before frame 2 (which would play at 2 s) Right goes to 7 s; before
+    // frame 4 (9 s) Left to 4 s; Page Up clamps at 0; Home goes to 0 too;
+    // Page Down from 2 s goes past the end.
+    press_before_frames({0, 0, KEY_RIGHT, 0, KEY_LEFT, KEY_PAGE_UP, KEY_HOME, KEY_PAGE_DOWN});
+    EXPECT_EQ(play_seekable(list, 250000), 7);
+    // Each seek catches up as a later start does (entry 1 at 7 s, passed, is
+    // played once before entry 2), then the frame plays at the target.
+    std::string renders;
+    for (const Call& c : of('r')) renders += std::to_string(c.entry) + "@" + std::to_string(c.frame_time / 1000000) + " ";
+    EXPECT_EQ(renders, "0@0 0@1 1@7 2@7 2@7 2@8 1@4 1@4 0@0 0@0 ");
+    EXPECT_EQ(resets, 4);
+    // The show ended as it does at its end: demo time reached is show_until.
+    EXPECT_EQ(clock_now() - show_start, seconds(10));
+}
+
+TEST_F(PlayerTest, StageWithoutResetIgnoresTheSeekKeys) {
+    TimelineEntry track[] = {entry(0, 0, 500), END};
+    TimelineEntry* list[] = {track, nullptr};
+    show_until = seconds(3);
+    press_before_frames({KEY_RIGHT, KEY_HOME, KEY_TAB});
+    EXPECT_EQ(play(list), 3);
+    EXPECT_EQ(render_times(), (std::vector<std::int32_t>{0, 1000000, 2000000}));
+    EXPECT_TRUE(overlay_shown);  // the overlay's switch needs no reset
+}
+
+TEST_F(PlayerTest, MusicPausesWithTheShowAndFollowsSeeks) {
+    devices.audio = &AUDIO_DOUBLE;
+    no_sound = false;
+    TimelineEntry track[] = {entry(0, 0, 500), END};
+    TimelineEntry* list[] = {track, nullptr};
+    show_until = seconds(60);
+    sound_position = 12345;
+    // Paused before frame 1 and resumed before frame 2: the device pauses and
+    // resumes, the position is left alone. Right before frame 3 (at 2 s):
+    // the device pauses while the position moves to 7 s, then resumes.
+    press_before_frames({0, KEY_P, KEY_P, KEY_RIGHT, KEY_ESCAPE});
+    play_seekable(list, 250000);
+    EXPECT_EQ(audio_pauses, (std::vector<int>{1, 0, 1, 0}));
+    EXPECT_EQ(sound_position, 7 * 44100 / 4);
+    // A seek while paused moves the music to the frame after the one shown
+    // and leaves it paused.
+    SetUp();
+    devices.audio = &AUDIO_DOUBLE;
+    sound_position = 12345;
+    press_before_frames({0, KEY_P, KEY_RIGHT, KEY_ESCAPE});
+    play_seekable(list, 1000000);
+    EXPECT_EQ(audio_pauses, (std::vector<int>{1, 1}));
+    EXPECT_EQ(sound_position, 7 * 44100 / 4);  // the seek to 6 s shows 6 s; the next frame is at 7 s
+    EXPECT_TRUE(paused);
 }
 
 }  // namespace

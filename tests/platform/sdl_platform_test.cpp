@@ -82,6 +82,42 @@ TEST(SdlPlatform, ScalerDrawsExactBlocks) {
     }
 }
 
+TEST(SdlPlatform, OverlayIsDrawnOnTheWindowNeverIntoTheScreen) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    PlatformSettings settings;
+    settings.scale = 2;
+    settings.sound = false;
+    Devices opened = {};
+    const TickSource* ticks = nullptr;
+    std::string error;
+    ASSERT_TRUE(SDL_PLATFORM.open(settings, &opened, &ticks, &error)) << error;
+    std::vector<std::uint32_t> screen(320 * 240, 0x00804020u);
+    const std::vector<std::uint32_t> composed = screen;
+    std::vector<std::uint8_t> cells(95 * 4, 1);  // every character a full 2x2 block
+    OverlayFont font = {2, 2, 32, 95, cells.data()};
+    Overlay overlay = {&font, "X"};
+    auto window_pixel = [](int x, int y) {
+        SDL_Surface* s = SDL_GetVideoSurface();
+        return static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+    };
+
+    SDL_PLATFORM.set_overlay(&overlay);
+    opened.video->show(screen.data());
+    // At scale 2: the box from (4, 4), the letter's block from (8, 8).
+    EXPECT_EQ(window_pixel(2, 2), 0x00804020u);
+    EXPECT_EQ(window_pixel(5, 5), 0x00402010u);  // darkened to half
+    EXPECT_EQ(window_pixel(8, 8), 0x00FFFFFFu);
+    EXPECT_EQ(window_pixel(11, 11), 0x00FFFFFFu);
+    EXPECT_EQ(window_pixel(12, 12), 0x00402010u);
+    EXPECT_EQ(window_pixel(400, 300), 0x00804020u);
+    EXPECT_EQ(screen, composed);
+
+    SDL_PLATFORM.set_overlay(nullptr);
+    opened.video->show(screen.data());
+    EXPECT_EQ(window_pixel(8, 8), 0x00804020u);
+    SDL_PLATFORM.close();
+}
+
 TEST(SoftwareMixer, LevelsScaleTheStream) {
     SOFTWARE_MIXER.write_pcm(50 + (50 << 8));
     std::int16_t samples[3] = {1000, -32768, 32512};

@@ -1,6 +1,10 @@
 // The generated asset pack: every picture the engine can ask for, read back
 // with the engine's own PCX reader and cross-checked with ImageMagick; the
-// border and the music; and the generator's determinism and font error.
+// border, the music and the icons; and the generator's determinism, command
+// line and font errors.
+#include <SDL.h>
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +37,40 @@ struct PackPicture {
     PackPicture& operator=(const PackPicture&) = delete;
     std::uint32_t colour(int x, int y) const { return bitmap->palette[pixels8(bitmap)[y * bitmap->width + x]]; }
 };
+
+// Debian's DejaVu faces: the ones fonts-dejavu-core provides, and the one the
+// pack needs from fonts-dejavu-extra.
+const char* const DEJAVU_DIR = "/usr/share/fonts/truetype/dejavu";
+const char* const CORE_FACES[] = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf", "DejaVuSerif-Bold.ttf",
+                                  "DejaVuSansMono-Bold.ttf"};
+const char* const EXTRA_FACE = "DejaVuSansCondensed-Bold.ttf";
+
+const int ICON_SIZES[] = {16, 32, 48, 64, 128, 256};
+
+std::string icon_file(int size) {
+    return "icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/sixbit.png";
+}
+
+// A PNG file decoded to RGBA by libpng; size 0 when it cannot be read.
+struct Rgba {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> bytes;
+    const std::uint8_t* at(int x, int y) const { return &bytes[(static_cast<std::size_t>(y) * width + x) * 4]; }
+};
+
+Rgba read_png(const std::string& path) {
+    Rgba out;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return out;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.bytes = std::move(bytes);
+    return out;
+}
 
 std::vector<std::uint8_t> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -298,15 +336,22 @@ TEST(AssetPack, MusicHasEverySectionAndNeverClips) {
     EXPECT_TRUE(std::all_of(s.end() - 5512, s.end(), [](std::int8_t v) { return v == 0; }));
 }
 
+std::vector<std::string> pack_files() {
+    std::vector<std::string> files = {"gfx/border.chk", "gfx/icon.bmp", "sound/sound.raw"};
+    for (PictureId id = 0; id < FILE_PICTURES; ++id) files.push_back(picture_file(id));
+    for (int size : ICON_SIZES) files.push_back(icon_file(size));
+    return files;
+}
+
 TEST(AssetPack, GeneratorWritesTheSameBytesEveryTime) {
+    // The second run takes the fonts from Debian's DejaVu folder alone, as
+    // --fonts does: the same faces, so the same bytes.
     const std::string first = scratch_dir("assetgen_first"), second = scratch_dir("assetgen_second");
-    for (const std::string& dir : {first, second}) {
-        RunResult r = run_command(std::string("'") + SIXBIT_ASSETGEN + "' '" + dir + "/data'");
+    for (const std::string& arguments : {"'" + first + "/data'", "--fonts " + std::string(DEJAVU_DIR) + " '" + second + "/data'"}) {
+        RunResult r = run_command(std::string("'") + SIXBIT_ASSETGEN + "' " + arguments);
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    std::vector<std::string> files = {"gfx/border.chk", "sound/sound.raw"};
-    for (PictureId id = 0; id < FILE_PICTURES; ++id) files.push_back(picture_file(id));
-    for (const std::string& f : files) {
+    for (const std::string& f : pack_files()) {
         SCOPED_TRACE(f);
         std::vector<std::uint8_t> a = read_bytes(first + "/data/" + f);
         ASSERT_FALSE(a.empty());
@@ -315,11 +360,126 @@ TEST(AssetPack, GeneratorWritesTheSameBytesEveryTime) {
     }
 }
 
-TEST(AssetPack, GeneratorNamesAMissingFont) {
-    const std::string dir = scratch_dir("assetgen_nofont");
-    RunResult r = run_command(std::string("'") + SIXBIT_ASSETGEN + "' '" + dir + "/data' '" + dir + "/fonts'");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("font not found: " + dir + "/fonts/DejaVuSans-Bold.ttf"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("fonts-dejavu-core"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir + "/data/gfx")) << "nothing is written without fonts";
+TEST(AssetPack, GeneratorNamesEveryMissingFontAndItsPackage) {
+    // Fonts taken from a folder that has none, or only the faces of
+    // fonts-dejavu-core (a machine without fonts-dejavu-extra).
+    struct Case {
+        const char* name;
+        std::vector<const char*> faces;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"none",
+         {},
+         {"font not found: DejaVu Sans Bold (install the fonts-dejavu-core package)",
+          "font not found: DejaVu Sans Book (install the fonts-dejavu-core package)",
+          "font not found: DejaVu Sans Condensed Bold (install the fonts-dejavu-extra package)",
+          "font not found: DejaVu Serif Bold (install the fonts-dejavu-core package)",
+          "font not found: DejaVu Sans Mono Bold (install the fonts-dejavu-core package)"}},
+        {"core",
+         {CORE_FACES[0], CORE_FACES[1], CORE_FACES[2], CORE_FACES[3]},
+         {"font not found: DejaVu Sans Condensed Bold (install the fonts-dejavu-extra package)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = scratch_dir(std::string("assetgen_fonts_") + c.name);
+        fs::create_directory(dir + "/fonts");
+        for (const char* face : c.faces)
+            fs::create_symlink(std::string(DEJAVU_DIR) + "/" + face, dir + "/fonts/" + face);
+        RunResult r = run_command(std::string("'") + SIXBIT_ASSETGEN + "' --fonts '" + dir + "/fonts' '" + dir + "/data'");
+        EXPECT_EQ(r.status, 1);
+        std::string expected;
+        for (const std::string& line : c.lines) expected += "sixbit-assetgen: " + line + "\n";
+        EXPECT_EQ(r.output, expected);
+        EXPECT_FALSE(fs::exists(dir + "/data")) << "nothing is written without fonts";
+    }
+}
+
+TEST(AssetPack, GeneratorCommandLine) {
+    // Run in an empty folder, which must stay empty: no argument that starts
+    // with '-' is ever taken for the data directory.
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* output_starts;
+    };
+    const Case cases[] = {
+        {"--help", 0, "usage: sixbit-assetgen [--fonts DIR] DATA-DIR\n"},
+        {"-h", 0, "usage: sixbit-assetgen"},
+        {"data --help", 0, "usage: sixbit-assetgen"},
+        {"--hlep", 2, "sixbit-assetgen: unknown option --hlep\nusage: sixbit-assetgen"},
+        {"-x data", 2, "sixbit-assetgen: unknown option -x\n"},
+        {"", 2, "sixbit-assetgen: no data directory given\n"},
+        {"one two", 2, "sixbit-assetgen: one data directory only (one, two)\n"},
+        {"data --fonts", 2, "sixbit-assetgen: --fonts needs a directory\n"},
+        {"--fonts= data", 2, "sixbit-assetgen: --fonts needs a directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string dir = scratch_dir("assetgen_arguments");
+        RunResult r = run_command("cd '" + dir + "' && '" + SIXBIT_ASSETGEN + "' " + c.arguments);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.output.rfind(c.output_starts, 0), 0u) << r.output;
+        EXPECT_TRUE(fs::is_empty(dir)) << "wrote into the working directory";
+    }
+}
+
+TEST(AssetPack, IconsHaveEveryThemeSizeInTheShowsColours) {
+    for (int size : ICON_SIZES) {
+        SCOPED_TRACE(size);
+        Rgba icon = read_png(data_dir() + "/" + icon_file(size));
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        // A tile with rounded corners: clear corners, an opaque middle.
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{size - 1, 0}, std::pair{0, size - 1}, std::pair{size - 1, size - 1}})
+            EXPECT_EQ(icon.at(x, y)[3], 0) << x << "," << y;
+        EXPECT_EQ(icon.at(size / 2, size / 2)[3], 255);
+        // Six bits per component, widened as the show's own screenshots are.
+        int wide = 0;
+        for (int i = 0; i < size * size * 4; ++i)
+            if (i % 4 != 3) wide += icon.bytes[i] != ((icon.bytes[i] >> 2) << 2 | icon.bytes[i] >> 6);
+        EXPECT_EQ(wide, 0);
+        if (size < 32) continue;
+        // Two rows of three bits, 011 over 110: a lit bit is bright, an unlit
+        // one shows the dark ground inside its outline.
+        const bool lit[2][3] = {{false, true, true}, {true, true, false}};
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 3; ++column) {
+                const int x = static_cast<int>((0.14 + column * 0.26 + 0.1) * size);
+                const int y = static_cast<int>((0.27 + row * 0.26 + 0.1) * size);
+                const std::uint8_t* p = icon.at(x, y);
+                if (lit[row][column]) EXPECT_GT(p[0] + p[1] + p[2], 500) << row << "," << column;
+                else EXPECT_LT(p[0] + p[1] + p[2], 200) << row << "," << column;
+            }
+    }
+}
+
+TEST(AssetPack, WindowIconIsABmpThatSdlLoadsWithEntryZeroTransparent) {
+    SDL_Surface* bmp = SDL_LoadBMP((data_dir() + "/gfx/icon.bmp").c_str());
+    ASSERT_NE(bmp, nullptr) << SDL_GetError();
+    ASSERT_EQ(bmp->w, 32);
+    ASSERT_EQ(bmp->h, 32);
+    ASSERT_EQ(bmp->format->BitsPerPixel, 8);
+    ASSERT_NE(bmp->format->palette, nullptr);
+    const SDL_Color key = bmp->format->palette->colors[0];
+    EXPECT_EQ(key.r, 255);
+    EXPECT_EQ(key.g, 0);
+    EXPECT_EQ(key.b, 255);
+    // Transparent exactly where the 32-pixel PNG is less than half covered,
+    // and in the PNG's colours elsewhere, within the palette's reach.
+    Rgba png = read_png(data_dir() + "/" + icon_file(32));
+    ASSERT_EQ(png.width, 32);
+    int wrong_mask = 0, far_off = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const std::uint8_t index = static_cast<const std::uint8_t*>(bmp->pixels)[y * bmp->pitch + x];
+            const std::uint8_t* p = png.at(x, y);
+            wrong_mask += (index == 0) != (p[3] < 128);
+            if (index == 0) continue;
+            const SDL_Color c = bmp->format->palette->colors[index];
+            far_off += std::abs(c.r - p[0]) + std::abs(c.g - p[1]) + std::abs(c.b - p[2]) > 48;
+        }
+    EXPECT_EQ(wrong_mask, 0);
+    EXPECT_EQ(far_off, 0);
+    SDL_FreeSurface(bmp);
 }

@@ -11,9 +11,14 @@ realtime  the page on the browser's clock: nothing plays before the start
           ends the show with the report on the page.
 errors    a bad URL parameter and a fatal error (a missing data file) end
           the program with their message on the page.
+scrub     on the fixed step: the seek bar carries the scene marks; Tab shows
+          the overlay on its own canvas; dragging the bar seeks, and the
+          screen after the seek equals the native program's first frame from
+          the same start, byte for byte, overlay or not; P, the steps, the
+          seek keys and Home move the demo time as they do natively.
 
     tests/web/browser_test.py --site build-web --native build/sixbit-headless \
-        --data build/data [--out DIR] [pixels] [realtime]
+        --data build/data [--out DIR] [pixels] [realtime] [errors] [scrub]
 
 Prints one line per test and "N passed, N failed"; exits 1 on any failure.
 Pictures of a failed comparison (browser, native, differences) go to --out.
@@ -150,7 +155,9 @@ def test_realtime(browser, site_url, args):
     check(browser.evaluate("window.sixbit.frames") == 0, "frames ran before the start button")
 
     browser.click("#start")
-    browser.wait_for("window.sixbit.frames > 0", 30)
+    # The first frame and the audio thread's first block race each other;
+    # both must come.
+    browser.wait_for("window.sixbit.frames > 0 && window.sixbit.music_blocks() > 0", 30)
     sample = "[performance.now(), window.sixbit.demo_time, window.sixbit.frames, window.sixbit.music_blocks()]"
     t0, demo0, frames0, blocks0 = browser.evaluate(sample)
     time.sleep(3.0)
@@ -201,7 +208,88 @@ def test_errors(browser, site_url, args):
     return f"{len(cases)} failures shown on the page with their messages"
 
 
-TESTS = {"pixels": test_pixels, "realtime": test_realtime, "errors": test_errors}
+def native_screenshot(args, seconds):
+    """The native headless program's screen at its first frame from `seconds`."""
+    shots = tempfile.mkdtemp(prefix="sixbit-native-seek-")
+    at = f"{seconds:.3f}"
+    native = subprocess.run([args.native, "--headless", "--fixed-fps", "60", "--no-menu", "-nosound", "--data",
+                             args.data, "--start", at, "--until", f"{seconds + 0.1:.3f}", "--shots", shots, "--at", at],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+    check(native.returncode == 0, f"the native program failed ({native.returncode}):\n{native.stdout}")
+    return read_png_rgb(os.path.join(shots, f"sixbit-{seconds:07.3f}s.png"))[2]
+
+
+def test_scrub(browser, site_url, args):
+    # `at` keeps the pixels of the first frame after each seek.
+    start_page(browser, f"{site_url}index.html?fps=60&sound=0&at=0")
+    browser.click("#start")
+    browser.wait_for("window.sixbit.frames > 30", 60)
+
+    marks = browser.evaluate("window.sixbit.marks")
+    shown = browser.evaluate("document.querySelectorAll('#seek .mark').length")
+    check(len(marks) == 17 and marks[0] == 0 and 135000 in marks and shown == len(marks),
+          f"scene marks {marks}, {shown} on the bar")
+
+    browser.key("Tab", "Tab", 9)
+    ink = ("(() => { const d = document.getElementById('overlay').getContext('2d').getImageData(0, 0, 320, 240).data;"
+           " let n = 0; for (let i = 3; i < d.length; i += 4) if (d[i] === 255) n++; return n; })()")
+    browser.wait_for(f"{ink} > 200", 30)
+
+    browser.drag("#seek", 0.05, 0.76)
+    browser.wait_for("window.sixbit.seeks.length > 0 && window.sixbit.seeks[window.sixbit.seeks.length - 1].frame_time !== null", 60)
+    count = browser.evaluate("window.sixbit.seeks.length")
+    target_ms, frame_time = browser.evaluate(f"[window.sixbit.seeks[{count - 1}].target_ms, window.sixbit.seeks[{count - 1}].frame_time]")
+    check(frame_time == target_ms * 1000, f"the seek to {target_ms} ms showed {frame_time} us first")
+    rgba = base64.b64decode(browser.evaluate(f"window.sixbit.capture_base64({count - 1}, 'seeks')"))
+    browser_rgb = bytes(b for k, b in enumerate(rgba) if k % 4 != 3)
+    native_rgb = native_screenshot(args, target_ms / 1000)
+    if browser_rgb != native_rgb:
+        os.makedirs(args.out, exist_ok=True)
+        write_png_rgb(os.path.join(args.out, "browser-seek.png"), WIDTH, HEIGHT, browser_rgb)
+        write_png_rgb(os.path.join(args.out, "native-seek.png"), WIDTH, HEIGHT, native_rgb)
+        raise Failure(f"the screen after the seek to {target_ms} ms differs from the native --start")
+    check(browser.evaluate(ink) > 200, "the overlay went away")
+
+    # Each key below moves the demo time; the page takes one key a frame.
+    def demo_time_after(key, code, key_code):
+        before = browser.evaluate("window.sixbit.demo_time")
+        browser.key(key, code, key_code)
+        browser.wait_for(f"window.sixbit.demo_time !== {before}", 30)
+        frames = browser.evaluate("window.sixbit.frames")
+        browser.wait_for(f"window.sixbit.frames > {frames} + 2", 30)
+        return browser.evaluate("window.sixbit.demo_time")
+
+    browser.key("p", "KeyP", 80)
+    frames = browser.evaluate("window.sixbit.frames")
+    browser.wait_for(f"window.sixbit.frames > {frames} + 5", 30)
+    paused_at = browser.evaluate("window.sixbit.demo_time")
+    time.sleep(0.3)
+    check(browser.evaluate("window.sixbit.demo_time") == paused_at, "P did not hold the demo time")
+    moves = []
+    for key, code, key_code in [("ArrowRight", "ArrowRight", 39), (".", "Period", 190), (",", "Comma", 188),
+                                ("ArrowLeft", "ArrowLeft", 37), ("PageUp", "PageUp", 33), ("PageDown", "PageDown", 34),
+                                ("Home", "Home", 36)]:
+        moves.append(demo_time_after(key, code, key_code))
+    # While paused a seek goes from the time the next frame would have had
+    # (16 or 17 ms after the one shown, 16 right after a seek or a step) and
+    # shows its target; a step shows the next frame; a step back the frame a
+    # sixtieth of a second before, in whole milliseconds.
+    check(moves[0] in (paused_at + 5016000, paused_at + 5017000), f"Right while paused: {paused_at} -> {moves[0]}")
+    check(moves[1] == moves[0] + 16000, f"a step: {moves[0]} -> {moves[1]}")
+    check(moves[2] == (moves[1] - 16666) // 1000 * 1000, f"a step back: {moves[1]} -> {moves[2]}")
+    check(moves[3] == moves[2] + 16000 - 5000000, f"Left: {moves[2]} -> {moves[3]}")
+    check(moves[4] == max(0, moves[3] + 16000 - 30000000), f"Page Up: {moves[3]} -> {moves[4]}")
+    check(moves[5] == moves[4] + 30016000, f"Page Down: {moves[4]} -> {moves[5]}")
+    check(moves[6] == 0, f"Home: {moves[5]} -> {moves[6]}")
+    resumed = demo_time_after("p", "KeyP", 80)
+    check(resumed > 0, "P did not resume the show")
+    browser.key("Escape", "Escape", 27)
+    browser.wait_for("window.sixbit.state === 'ended'", 30)
+    return (f"{len(marks)} scene marks; the seek bar to {target_ms / 1000:.3f} s equals the native --start, overlay "
+            f"shown; P, steps, seeks and Home move the demo time")
+
+
+TESTS = {"pixels": test_pixels, "realtime": test_realtime, "errors": test_errors, "scrub": test_scrub}
 
 
 def main():

@@ -15,19 +15,19 @@ IndexedPicture make_picture(int id) {
     switch (id) {
         case 105: case 106: case 107: case 108: return balls_picture(id - 105);
         case 109: return plain_picture(128, 128, rgb(0, 0, 0));   // black
-        case 110: return credit_picture(3, 0);                    // cmirel: script
+        case 110: return credit_picture(3, 0);
         case 111: return credit_picture(3, 1);
         case 112: return credit_picture(3, 2);
         case 113: return credit_picture(3, 3);
-        case 114: return credit_picture(0, 0);                    // ck9q: code
+        case 114: return credit_picture(0, 0);
         case 115: return credit_picture(0, 1);
         case 116: return credit_picture(0, 2);
         case 117: return credit_picture(0, 3);
-        case 118: return credit_picture(2, 0);                    // cdova: music
+        case 118: return credit_picture(2, 0);
         case 119: return credit_picture(2, 1);
         case 120: return credit_picture(2, 2);
         case 121: return credit_picture(2, 3);
-        case 122: return credit_picture(1, 0);                    // cpelk: graphics
+        case 122: return credit_picture(1, 0);
         case 123: return credit_picture(1, 1);
         case 124: return credit_picture(1, 2);
         case 125: return end_scroller(false);

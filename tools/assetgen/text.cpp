@@ -1,7 +1,10 @@
 // FreeType glue. Glyphs are rendered with light hinting into 8-bit coverage
-// and pens advance in 26.6 fixed point with the fonts' kerning.
+// and pens advance in 26.6 fixed point with the fonts' kerning. The faces are
+// found through fontconfig by family, style and width, never by file name, so
+// they are read wherever the system keeps them.
 #include "text.h"
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -9,8 +12,23 @@
 
 namespace {
 
-const char* const FONT_FILES[FONT_STYLES] = {"DejaVuSans-Bold.ttf", "DejaVuSans.ttf", "DejaVuSansCondensed-Bold.ttf",
-                                             "DejaVuSerif-Bold.ttf", "DejaVuSansMono-Bold.ttf"};
+// A face as fontconfig names it, and the Debian package that provides it.
+struct FaceName {
+    const char* family;
+    const char* style;
+    int width;  // fontconfig's width: 100 normal, 87 semi-condensed
+    const char* package;
+};
+
+// Indexed by FontStyle. "DejaVu Sans" alone would also match the condensed
+// faces, which list it as a second family name: the width tells them apart.
+const FaceName FACE_NAMES[FONT_STYLES] = {
+    {"DejaVu Sans", "Bold", FC_WIDTH_NORMAL, "fonts-dejavu-core"},
+    {"DejaVu Sans", "Book", FC_WIDTH_NORMAL, "fonts-dejavu-core"},
+    {"DejaVu Sans Condensed", "Bold", FC_WIDTH_SEMICONDENSED, "fonts-dejavu-extra"},
+    {"DejaVu Serif", "Bold", FC_WIDTH_NORMAL, "fonts-dejavu-core"},
+    {"DejaVu Sans Mono", "Bold", FC_WIDTH_NORMAL, "fonts-dejavu-core"},
+};
 
 FT_Library library = nullptr;
 FT_Face faces[FONT_STYLES] = {};
@@ -61,21 +79,77 @@ long walk_glyphs(FontStyle style, int pixel_size, const std::string& text, Visit
     return pen;
 }
 
+// The file that holds a face among `fonts`, or "" when none does. Several
+// copies of one face are possible (a user's own fonts beside the system's):
+// the first path in byte order is taken, so the choice never depends on the
+// order fontconfig lists them in.
+std::string find_face(FcConfig* config, FcFontSet* fonts, const FaceName& name, int& index) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.family));
+    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(name.style));
+    FcPatternAddInteger(pattern, FC_WIDTH, name.width);
+    FcObjectSet* wanted = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* found = fonts != nullptr ? FcFontSetList(config, &fonts, 1, pattern, wanted) : nullptr;
+    std::string best;
+    for (int i = 0; found != nullptr && i < found->nfont; ++i) {
+        FcChar8* file = nullptr;
+        int face_index = 0;
+        if (FcPatternGetString(found->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+        FcPatternGetInteger(found->fonts[i], FC_INDEX, 0, &face_index);
+        std::string path = reinterpret_cast<const char*>(file);
+        if (best.empty() || path < best) best = path, index = face_index;
+    }
+    if (found != nullptr) FcFontSetDestroy(found);
+    FcObjectSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    return best;
+}
+
 }  // namespace
 
-bool open_fonts(const std::string& directory, std::string& error) {
-    if (library == nullptr && FT_Init_FreeType(&library) != 0) {
-        error = "cannot start FreeType";
+bool open_fonts(const std::string& only_directory, std::string& error) {
+    // The system's configuration and fonts; or, with a directory, the fonts
+    // in its files alone, read directly (no configuration, no cache written).
+    FcConfig* config = nullptr;
+    FcFontSet* fonts = nullptr;
+    FcFontSet* own_fonts = nullptr;
+    if (only_directory.empty()) {
+        config = FcInitLoadConfigAndFonts();
+        if (config != nullptr) fonts = FcConfigGetFonts(config, FcSetSystem);
+    } else {
+        config = FcConfigCreate();
+        own_fonts = FcFontSetCreate();
+        FcStrSet* subdirectories = FcStrSetCreate();
+        FcDirScan(own_fonts, subdirectories, nullptr, nullptr,
+                  reinterpret_cast<const FcChar8*>(only_directory.c_str()), FcTrue);
+        FcStrSetDestroy(subdirectories);
+        fonts = own_fonts;
+    }
+    if (config == nullptr) {
+        error = "cannot start fontconfig";
         return false;
     }
-    for (int s = 0; s < FONT_STYLES; ++s) {
-        std::string path = directory + "/" + FONT_FILES[s];
-        if (FT_New_Face(library, path.c_str(), 0, &faces[s]) != 0) {
-            error = "font not found: " + path + " (install the fonts-dejavu-core package)";
-            return false;
+    if (library == nullptr && FT_Init_FreeType(&library) != 0) error = "cannot start FreeType";
+    // Every missing face is named, each with its package, so one install
+    // fixes them all.
+    for (int s = 0; s < FONT_STYLES && library != nullptr; ++s) {
+        const FaceName& name = FACE_NAMES[s];
+        const std::string face = std::string(name.family) + " " + name.style;
+        int index = 0;
+        const std::string path = find_face(config, fonts, name, index);
+        if (path.empty()) {
+            error += (error.empty() ? "" : "\n") + ("font not found: " + face + " (install the " + name.package +
+                                                     " package)");
+        } else if (FT_New_Face(library, path.c_str(), index, &faces[s]) != 0) {
+            error += (error.empty() ? "" : "\n") + ("cannot read the font " + path + " (" + face + ")");
         }
     }
-    return true;
+    if (own_fonts != nullptr) FcFontSetDestroy(own_fonts);
+    FcConfigDestroy(config);
+    // Scanning a directory sets up fontconfig's default configuration behind
+    // the scenes; FreeType has the faces now, so fontconfig is done with.
+    FcFini();
+    return error.empty();
 }
 
 void close_fonts() {

@@ -9,9 +9,11 @@
 
 enum FontStyle { FONT_BOLD, FONT_REGULAR, FONT_CONDENSED_BOLD, FONT_SERIF_BOLD, FONT_MONO_BOLD, FONT_STYLES };
 
-// Opens the DejaVu faces from `directory`. On failure returns false and sets
-// `error` to a message that names the missing file.
-bool open_fonts(const std::string& directory, std::string& error);
+// Opens the DejaVu faces, found through fontconfig among the system's fonts,
+// or among the fonts in `only_directory` alone when it is not empty. On failure
+// returns false and sets `error` to one line per face that is missing (naming
+// the face and the Debian package that provides it) or unreadable.
+bool open_fonts(const std::string& only_directory, std::string& error);
 void close_fonts();
 
 int text_width(FontStyle style, int pixel_size, const std::string& text);

@@ -14,6 +14,7 @@ struct RecorderSettings {
     int scale = 1;     // each pixel becomes a scale x scale block in the file
     int fps = 60;
     bool with_audio = true;
+    int sample_rate = 0;  // of the 16-bit mono samples
 };
 
 // Starts ffmpeg. Returns false, with the reason in `error`, when it cannot

@@ -22,6 +22,8 @@ namespace {
 // it busy, small enough that a slow encoder holds back the frames instead of
 // buffering them (a 320x240 frame is 300 KiB).
 constexpr const char* INPUT_QUEUE = "16";
+// The largest scale at which H.264 keeps its lookahead and frame threads.
+constexpr int LOOKAHEAD_SCALE_LIMIT = 4;
 
 pid_t ffmpeg_pid = -1;
 int video_fd = -1;
@@ -95,7 +97,7 @@ bool recorder_start(const RecorderSettings& s, std::string* error) {
     if (s.with_audio) {
         // The samples' format is given in full, so ffmpeg need not wait for
         // more music than the frames sent so far hold before it starts.
-        args.insert(args.end(), {"-f", "s16le", "-ar", "44100", "-ac", "1", "-probesize", "32", "-analyzeduration",
+        args.insert(args.end(), {"-f", "s16le", "-ar", std::to_string(s.sample_rate), "-ac", "1", "-probesize", "32", "-analyzeduration",
                                  "0", "-thread_queue_size", INPUT_QUEUE, "-i", "pipe:3"});
     }
     if (s.scale > 1) args.insert(args.end(), {"-vf", scaled});
@@ -104,8 +106,11 @@ bool recorder_start(const RecorderSettings& s, std::string* error) {
         if (s.with_audio) args.insert(args.end(), {"-c:a", "flac"});
     } else {
         // yuv420p for every player's sake; an even scale keeps each pixel's
-        // colour samples inside its own block.
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p"});
+        // colour samples inside its own block. Above 1280x960 the encoder
+        // works without lookahead and frame threads, which would otherwise
+        // hold many large frames at once.
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "superfast", "-crf", "20", "-pix_fmt", "yuv420p"});
+        if (s.scale > LOOKAHEAD_SCALE_LIMIT) args.insert(args.end(), {"-tune", "zerolatency"});
         if (s.with_audio) args.insert(args.end(), {"-c:a", "aac", "-b:a", "160k"});
         if (ends_with(s.path, ".mp4") || ends_with(s.path, ".mov")) args.insert(args.end(), {"-movflags", "+faststart"});
     }

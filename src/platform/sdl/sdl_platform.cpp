@@ -2,8 +2,10 @@
 // to the video surface; larger scales and fullscreen scale it up, centred.
 // The window is paced to at most max_fps frames per second. Keys of the
 // desktop alone (fullscreen, screenshot, keyboard volume) are handled here or
-// turned into the handheld's own events; the rest reach the engine.
-// Module-wide: the surfaces, the settings, the pacing clock.
+// turned into the handheld's own events; the rest reach the engine. The time
+// overlay is drawn on the window after the screen is copied there, never
+// into the screen itself. Module-wide: the surfaces, the settings, the pacing
+// clock, the overlay.
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
@@ -12,11 +14,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/controls.h"
 #include "core/display.h"
 #include "core/fatal.h"
+#include "core/music.h"
+#include "platform/overlay/overlay_mask.h"
 #include "platform/posix/menu_program.h"
 #include "platform/posix/mixer.h"
 #include "platform/posix/signals.h"
@@ -30,6 +35,8 @@ int desktop_width = 0;
 int desktop_height = 0;
 bool sdl_open = false;
 Uint32 next_frame_due = 0;
+OverlayCopy overlay;
+std::vector<std::uint8_t> overlay_mask;
 
 // The largest whole scale that fits, leaving room for window decorations
 // unless the screen is taken whole.
@@ -64,16 +71,39 @@ void toggle_fullscreen() {
     if (!set_mode(&error)) fatal_error(error.c_str());
 }
 
-// Shows the composed screen, then waits for the frame's slot.
+// The overlay over the scaled screen: the box darkened to half, the letters
+// white.
+void draw_overlay(std::uint8_t* origin, int pitch) {
+    int width = SCREEN_WIDTH * window_scale;
+    int height = SCREEN_HEIGHT * window_scale;
+    draw_overlay_mask(&overlay_mask, width, height, window_scale, overlay);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(origin + static_cast<std::ptrdiff_t>(y) * pitch);
+        const std::uint8_t* mask = overlay_mask.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            if (mask[x] == OVERLAY_BOX) row[x] = (row[x] >> 1) & 0x7F7F7F;
+            else if (mask[x] == OVERLAY_INK) row[x] = 0xFFFFFF;
+        }
+    }
+}
+
+// Shows the composed screen, with the overlay over it when shown.
 void sdl_show(const std::uint32_t* screen) {
     SDL_LockSurface(window);
     int x0 = (window->w - SCREEN_WIDTH * window_scale) / 2;
     int y0 = (window->h - SCREEN_HEIGHT * window_scale) / 2;
     auto* origin = static_cast<std::uint8_t*>(window->pixels) + y0 * window->pitch + x0 * 4;
     scale_frame(screen, SCREEN_WIDTH, SCREEN_HEIGHT, origin, window->pitch, window_scale);
+    if (overlay.shown) draw_overlay(origin, window->pitch);
     SDL_UnlockSurface(window);
     SDL_Flip(window);
+}
 
+// After each presented frame, on the window's own clock: waits for the
+// frame's slot, so a window shows at most max_fps frames per second (the
+// fixed-step clock never comes here). Outside the profiler's measurement of
+// the present.
+void sdl_pace() {
     if (settings.max_fps <= 0) return;
     Uint32 period = 1000u / static_cast<Uint32>(settings.max_fps);
     Uint32 now = SDL_GetTicks();
@@ -138,7 +168,7 @@ void sdl_audio_callback(void* userdata, Uint8* out, int len) {
 void sdl_audio_open(AudioCallback callback) {
     music = callback;
     SDL_AudioSpec wanted = {};
-    wanted.freq = 44100;
+    wanted.freq = OUTPUT_RATE;
     wanted.format = AUDIO_S16LSB;
     wanted.channels = 1;
     wanted.samples = 4096;
@@ -155,7 +185,7 @@ std::uint32_t sdl_ticks() { return SDL_GetTicks(); }
 const VideoDevice SDL_VIDEO = {sdl_show};
 const InputDevice SDL_INPUT = {sdl_poll};
 const AudioDevice SDL_AUDIO = {sdl_audio_open, sdl_audio_pause, sdl_audio_close};
-const TickSource SDL_TICKS = {sdl_ticks, nullptr};
+const TickSource SDL_TICKS = {sdl_ticks, sdl_pace};
 
 void sdl_close() {
     if (!sdl_open) return;
@@ -175,14 +205,15 @@ void set_icon(const std::string& file) {
     if (file.empty()) return;
     SDL_Surface* icon = SDL_LoadBMP(file.c_str());
     if (icon == nullptr) return;
-    // Palette index 0 (or pure black) is the icon's transparent background.
-    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 0, 0, 0));
+    // Palette entry 0 is the icon's transparent background.
+    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, 0);
     SDL_WM_SetIcon(icon, nullptr);
     SDL_FreeSurface(icon);
 }
 
 bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickSource** ticks, std::string* error) {
     settings = wanted;
+    overlay = OverlayCopy();
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK);
     sdl_open = true;
@@ -228,9 +259,11 @@ bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickS
     return true;
 }
 
+void sdl_set_overlay(const Overlay* wanted) { keep_overlay(&overlay, wanted); }
+
 }  // namespace
 
-const Platform SDL_PLATFORM = {"sdl", sdl_open_platform, sdl_close};
+const Platform SDL_PLATFORM = {"sdl", sdl_open_platform, sdl_close, sdl_set_overlay};
 
 void scale_frame(const std::uint32_t* frame, int width, int height, std::uint8_t* out, int pitch, int scale) {
     for (int y = 0; y < height; ++y) {

@@ -4,17 +4,21 @@
 // desktop's event queue gives them. The music is pulled by a Web Audio
 // script processor in blocks of 4096 samples from the same callback the
 // desktop's audio thread calls; the browser runs it between frames, on the
-// one thread a page has. Module-wide: the canvas pixels, the key queue, the
-// audio block and the callback.
+// one thread a page has. The time overlay goes on a canvas of its own laid
+// over the screen's, so the screen's pixels (and F12's PNG) never hold it.
+// Module-wide: the canvas pixels, the overlay, the key queue, the audio block
+// and the callback.
 #include "platform/web/web_platform.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/display.h"
+#include "platform/overlay/overlay_mask.h"
 #include "platform/posix/mixer.h"
 #include "platform/web/surface_format.h"
 #include "platform/web/web_keys.h"
@@ -33,9 +37,41 @@ EM_JS(void, canvas_put, (const void* pixels, int width, int height), {
     Module.sixbit_canvas_context.putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 
+// ---- the time overlay: RGBA on the page's overlay canvas, transparent
+// but for the half-dark box and the white letters.
+
+OverlayCopy overlay;
+bool overlay_on_canvas = false;
+std::vector<std::uint8_t> overlay_mask;
+std::uint8_t overlay_pixels[SCREEN_WIDTH * SCREEN_HEIGHT * 4];
+
+EM_JS(void, overlay_put, (const void* pixels, int width, int height), {
+    const canvas = Module["overlay_canvas"];
+    if (!canvas) return;
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    canvas.getContext("2d").putImageData(new ImageData(bytes, width, height), 0, 0);
+});
+
+void draw_overlay() {
+    draw_overlay_mask(&overlay_mask, SCREEN_WIDTH, SCREEN_HEIGHT, 1, overlay);
+    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) {
+        std::uint8_t m = overlay_mask[i];
+        std::uint8_t level = m == OVERLAY_INK ? 255 : 0;
+        std::uint8_t alpha = m == OVERLAY_INK ? 255 : m == OVERLAY_BOX ? 128 : 0;
+        overlay_pixels[4 * i] = overlay_pixels[4 * i + 1] = overlay_pixels[4 * i + 2] = level;
+        overlay_pixels[4 * i + 3] = alpha;
+    }
+    overlay_put(overlay_pixels, SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
+void web_set_overlay(const Overlay* wanted) { keep_overlay(&overlay, wanted); }
+
 void web_show(const std::uint32_t* screen) {
     convert_pixels(screen, canvas_pixels, SCREEN_WIDTH * SCREEN_HEIGHT, CANVAS_FORMAT);
     canvas_put(canvas_pixels, SCREEN_WIDTH, SCREEN_HEIGHT);
+    // Drawn while shown, cleared once when hidden.
+    if (overlay.shown || overlay_on_canvas) draw_overlay();
+    overlay_on_canvas = overlay.shown;
 }
 
 // ---- input
@@ -146,6 +182,7 @@ const AudioDevice WEB_AUDIO = {web_audio_open, web_audio_pause, web_audio_close}
 const TickSource WEB_TICKS = {web_ticks, nullptr};
 
 bool web_open(const PlatformSettings& settings, Devices* out, const TickSource** ticks, std::string* error) {
+    overlay = OverlayCopy();
     queue_first = 0;
     queue_count = 0;
     if (emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, on_key_down) !=
@@ -180,4 +217,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE std::int16_t* web_audio_block() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE int web_music_blocks() { return music_blocks; }
 
-const Platform WEB_PLATFORM = {"web", web_open, web_close};
+const Platform WEB_PLATFORM = {"web", web_open, web_close, web_set_overlay};

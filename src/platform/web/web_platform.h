@@ -6,7 +6,8 @@
 // What it needs of the page, on the module object: `canvas`, a 320x240
 // canvas element; `audio_context`, an AudioContext at 44,100 Hz made at the
 // user's start gesture (none: the show plays silent); and optionally
-// `toggle_fullscreen()` and `save_screenshot()` for F11 and F12.
+// `overlay_canvas`, a 320x240 canvas over the screen for the time overlay,
+// and `toggle_fullscreen()` and `save_screenshot()` for F11 and F12.
 #pragma once
 
 #include "platform/platform.h"

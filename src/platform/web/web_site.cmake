@@ -11,7 +11,7 @@ if(NOT EXISTS "${SIXBIT_WEB_DATA}/gfx/border.chk" OR NOT EXISTS "${SIXBIT_WEB_DA
 endif()
 
 add_library(sixbit_platform_web STATIC platform/web/web_platform.cpp)
-target_link_libraries(sixbit_platform_web PUBLIC sixbit_platform_web_rules sixbit_platform_posix)
+target_link_libraries(sixbit_platform_web PUBLIC sixbit_platform_web_rules sixbit_platform_posix sixbit_platform_overlay)
 add_executable(sixbit-web app/main_web.cpp)
 target_link_libraries(sixbit-web PRIVATE sixbit_app sixbit_platform_web)
 
