@@ -107,13 +107,15 @@ void zoomrotator_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, s
     }
 
     // The entries add as plain integers: a column carry moves the read one
-    // source row down.
+    // source row down. The rows are unrolled four times for the ARM9's loop
+    // overhead.
     if (clut_to_true) {
         const std::uint8_t* source = pixels8(src1);
         const std::uint32_t* palette = src1->palette;
         std::uint32_t* out = pixels32(dst);
         for (std::int32_t y = 0; y < height; ++y, out += width) {
             const std::int32_t row = row_offset[y];
+#pragma GCC unroll 4
             for (std::int32_t x = 0; x < width; ++x) {
                 out[x] = palette[source[(column_offset[x] + row) & SOURCE_MASK]];
             }
@@ -123,6 +125,7 @@ void zoomrotator_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, s
         std::uint32_t* out = pixels32(dst);
         for (std::int32_t y = 0; y < height; ++y, out += width) {
             const std::int32_t row = row_offset[y];
+#pragma GCC unroll 4
             for (std::int32_t x = 0; x < width; ++x) out[x] = source[(column_offset[x] + row) & SOURCE_MASK];
         }
     } else {
@@ -130,6 +133,7 @@ void zoomrotator_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, s
         std::uint8_t* out = pixels8(dst);
         for (std::int32_t y = 0; y < height; ++y, out += width) {
             const std::int32_t row = row_offset[y];
+#pragma GCC unroll 4
             for (std::int32_t x = 0; x < width; ++x) out[x] = source[(column_offset[x] + row) & SOURCE_MASK];
         }
         for (int i = 0; i < 256; ++i) dst->palette[i] = src1->palette[i];
