@@ -65,7 +65,7 @@ struct TextureMapping {
     // false when the view runs along the triangle's plane (Q = 0).
     bool texel_at(float sx, float sy, int& u, int& v) const {
         float q_value = q.at(sx, sy);
-        if (q_value == 0.0f) return false;
+        if (float_is_zero(q_value)) return false;
         float w = 1.0f / q_value;
         float s_value = s.at(sx, sy) * w;
         float t_value = t.at(sx, sy) * w;
@@ -74,6 +74,18 @@ struct TextureMapping {
         return true;
     }
 };
+
+// Per-pixel step from a to b over len > 0 pixels, truncated toward zero and
+// wrapped like the stepping itself. Saturated ends can make the difference
+// overflow 32 bits; only then is it divided in 64 bits (a library call of a
+// hundred instructions or so on the ARM9, the 32-bit one a third of that).
+std::uint32_t span_step(int a, int b, int len) {
+    int difference;
+    if (__builtin_sub_overflow(b, a, &difference)) {
+        return static_cast<std::uint32_t>((static_cast<std::int64_t>(b) - a) / len);
+    }
+    return static_cast<std::uint32_t>(difference / len);
+}
 
 // Fills columns xl .. xl + len - 1 of one row, stepping the texel position
 // linearly. The position wraps as a 32-bit value; only bits 8-15 of each
@@ -257,10 +269,8 @@ void polygon_draw(const MeshPolygon* polygon, const CameraVertex* camera_vertice
         int ua, va, ub, vb;
         if (!mapping.texel_at(sx, sy, ua, va)) continue;
         if (!mapping.texel_at(sx + static_cast<float>(len), sy, ub, vb)) continue;
-        // Per-pixel steps truncate toward zero; taken in 64 bits so saturated
-        // ends cannot overflow, then wrapped like the stepping itself.
-        auto du = static_cast<std::uint32_t>((static_cast<std::int64_t>(ub) - ua) / len);
-        auto dv = static_cast<std::uint32_t>((static_cast<std::int64_t>(vb) - va) / len);
+        std::uint32_t du = span_step(ua, ub, len);
+        std::uint32_t dv = span_step(va, vb, len);
         std::uint8_t* out = viewport->pixels + static_cast<std::ptrdiff_t>(y) * viewport->stride + xl;
         draw_span(out, polygon->texture, len, static_cast<std::uint32_t>(ua), static_cast<std::uint32_t>(va), du, dv);
     }
