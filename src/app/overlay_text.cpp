@@ -61,7 +61,10 @@ std::string overlay_text(const Show& show, std::int32_t time, double frames_per_
     std::snprintf(line, sizeof line, "%8.3f s%s  %3.0f fps  vol %d", time / 1e6, paused ? " paused" : "",
                   frames_per_second, volume_left);
     std::string text = line;
-    if (volume_right != volume_left) text += "/" + std::to_string(volume_right);
+    if (volume_right != volume_left) {
+        text += '/';
+        text += std::to_string(volume_right);
+    }
     int track = 0;
     for (TimelineEntry** cursor = show.tracks; *cursor != nullptr; ++cursor, ++track) {
         const TimelineEntry* e = *cursor;

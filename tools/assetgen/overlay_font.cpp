@@ -3,6 +3,8 @@
 // the baseline on row 8, which leaves room for the descenders.
 #include "overlay_font.h"
 
+#include "font_files.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -27,50 +29,13 @@ void draw_glyph(FT_GlyphSlot glyph, IndexedPicture& sheet, int cell_x, int cell_
     }
 }
 
-// The file (and face index) of DejaVu Sans Mono Book, or an empty path.
-std::string find_face(const std::string& only_directory, int& index) {
-    FcConfig* config = nullptr;
-    FcFontSet* fonts = nullptr;
-    FcFontSet* own_fonts = nullptr;
-    if (only_directory.empty()) {
-        config = FcInitLoadConfigAndFonts();
-        if (config != nullptr) fonts = FcConfigGetFonts(config, FcSetSystem);
-    } else {
-        config = FcConfigCreate();
-        own_fonts = FcFontSetCreate();
-        FcStrSet* subdirectories = FcStrSetCreate();
-        FcDirScan(own_fonts, subdirectories, nullptr, nullptr,
-                  reinterpret_cast<const FcChar8*>(only_directory.c_str()), FcTrue);
-        FcStrSetDestroy(subdirectories);
-        fonts = own_fonts;
-    }
-    std::string path;
-    if (config != nullptr && fonts != nullptr) {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("DejaVu Sans Mono"));
-        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>("Book"));
-        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, static_cast<char*>(nullptr));
-        FcFontSet* found = FcFontSetList(config, &fonts, 1, pattern, objects);
-        FcChar8* file = nullptr;
-        if (found != nullptr && found->nfont > 0 && FcPatternGetString(found->fonts[0], FC_FILE, 0, &file) == FcResultMatch) {
-            path = reinterpret_cast<const char*>(file);
-            if (FcPatternGetInteger(found->fonts[0], FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-        }
-        if (found != nullptr) FcFontSetDestroy(found);
-        FcObjectSetDestroy(objects);
-        FcPatternDestroy(pattern);
-    }
-    if (own_fonts != nullptr) FcFontSetDestroy(own_fonts);
-    if (config != nullptr) FcConfigDestroy(config);
-    FcFini();
-    return path;
-}
-
 }  // namespace
 
 bool make_overlay_font(const std::string& only_directory, IndexedPicture& sheet, std::string& error) {
     int index = 0;
-    const std::string path = find_face(only_directory, index);
+    std::string path;
+    if (font_catalogue_open(only_directory)) path = font_catalogue_find("DejaVu Sans Mono", "Book", FC_WIDTH_NORMAL, index);
+    font_catalogue_close();
     if (path.empty()) {
         error = "font not found: DejaVu Sans Mono Book (install the fonts-dejavu-core package)";
         return false;

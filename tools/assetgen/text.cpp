@@ -4,6 +4,8 @@
 // they are read wherever the system keeps them.
 #include "text.h"
 
+#include "font_files.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -79,53 +81,11 @@ long walk_glyphs(FontStyle style, int pixel_size, const std::string& text, Visit
     return pen;
 }
 
-// The file that holds a face among `fonts`, or "" when none does. Several
-// copies of one face are possible (a user's own fonts beside the system's):
-// the first path in byte order is taken, so the choice never depends on the
-// order fontconfig lists them in.
-std::string find_face(FcConfig* config, FcFontSet* fonts, const FaceName& name, int& index) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.family));
-    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(name.style));
-    FcPatternAddInteger(pattern, FC_WIDTH, name.width);
-    FcObjectSet* wanted = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
-    FcFontSet* found = fonts != nullptr ? FcFontSetList(config, &fonts, 1, pattern, wanted) : nullptr;
-    std::string best;
-    for (int i = 0; found != nullptr && i < found->nfont; ++i) {
-        FcChar8* file = nullptr;
-        int face_index = 0;
-        if (FcPatternGetString(found->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-        FcPatternGetInteger(found->fonts[i], FC_INDEX, 0, &face_index);
-        std::string path = reinterpret_cast<const char*>(file);
-        if (best.empty() || path < best) best = path, index = face_index;
-    }
-    if (found != nullptr) FcFontSetDestroy(found);
-    FcObjectSetDestroy(wanted);
-    FcPatternDestroy(pattern);
-    return best;
-}
 
 }  // namespace
 
 bool open_fonts(const std::string& only_directory, std::string& error) {
-    // The system's configuration and fonts; or, with a directory, the fonts
-    // in its files alone, read directly (no configuration, no cache written).
-    FcConfig* config = nullptr;
-    FcFontSet* fonts = nullptr;
-    FcFontSet* own_fonts = nullptr;
-    if (only_directory.empty()) {
-        config = FcInitLoadConfigAndFonts();
-        if (config != nullptr) fonts = FcConfigGetFonts(config, FcSetSystem);
-    } else {
-        config = FcConfigCreate();
-        own_fonts = FcFontSetCreate();
-        FcStrSet* subdirectories = FcStrSetCreate();
-        FcDirScan(own_fonts, subdirectories, nullptr, nullptr,
-                  reinterpret_cast<const FcChar8*>(only_directory.c_str()), FcTrue);
-        FcStrSetDestroy(subdirectories);
-        fonts = own_fonts;
-    }
-    if (config == nullptr) {
+    if (!font_catalogue_open(only_directory)) {
         error = "cannot start fontconfig";
         return false;
     }
@@ -136,7 +96,7 @@ bool open_fonts(const std::string& only_directory, std::string& error) {
         const FaceName& name = FACE_NAMES[s];
         const std::string face = std::string(name.family) + " " + name.style;
         int index = 0;
-        const std::string path = find_face(config, fonts, name, index);
+        const std::string path = font_catalogue_find(name.family, name.style, name.width, index);
         if (path.empty()) {
             error += (error.empty() ? "" : "\n") + ("font not found: " + face + " (install the " + name.package +
                                                      " package)");
@@ -144,11 +104,7 @@ bool open_fonts(const std::string& only_directory, std::string& error) {
             error += (error.empty() ? "" : "\n") + ("cannot read the font " + path + " (" + face + ")");
         }
     }
-    if (own_fonts != nullptr) FcFontSetDestroy(own_fonts);
-    FcConfigDestroy(config);
-    // Scanning a directory sets up fontconfig's default configuration behind
-    // the scenes; FreeType has the faces now, so fontconfig is done with.
-    FcFini();
+    font_catalogue_close();
     return error.empty();
 }
 
