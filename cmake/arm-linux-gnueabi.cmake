@@ -13,10 +13,7 @@ set(CMAKE_CXX_COMPILER arm-linux-gnueabi-g++)
 
 # -ffp-contract=off is already in every build; it is repeated here because the
 # float steps must round exactly as written on this target above all.
-# -Wno-restrict: GCC 12 for 32-bit ARM warns wrongly of overlapping copies
-# inside libstdc++ when a C string is prepended to a std::string ("/" +
-# std::to_string(n) in the overlay text); the x86-64 build keeps the warning.
-set(SIXBIT_ARM_FLAGS "-march=armv4t -mtune=arm920t -mfloat-abi=soft -marm -ffp-contract=off -Wno-restrict")
+set(SIXBIT_ARM_FLAGS "-march=armv4t -mtune=arm920t -mfloat-abi=soft -marm -ffp-contract=off")
 set(CMAKE_C_FLAGS_INIT "${SIXBIT_ARM_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${SIXBIT_ARM_FLAGS}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -10,10 +10,7 @@ cd "$(dirname "$0")/.."
 dir=${1:-build-release}
 jobs=${JOBS:-2}
 command -v valgrind >/dev/null || { echo "x86-bench: valgrind is missing" >&2; exit 1; }
-# -Wno-restrict: at -O3, GCC 12 warns wrongly of overlapping copies inside
-# libstdc++ where the overlay text prepends a C string to a std::string; the
-# warning changes no code.
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSIXBIT_BENCH=OFF -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSIXBIT_BENCH=OFF >/dev/null
 cmake --build "$dir" -j"$jobs" --target sixbit-headless >&2
 if [ ! -f build/data/.stamp ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
