@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/fatal.h"
 #include "pictures/bitmap.h"
 
@@ -43,31 +47,29 @@ BlockSteps block_steps(const GridPoint& p00, const GridPoint& p10, const GridPoi
     return s;
 }
 
-// One row of a block, 8 pixels from (u, v) in steps of (du, dv); `write`
-// stores the map index of each pixel. Out of line, so that the ARM9 keeps
-// the row's pointers and coordinates in registers (inlined into the block,
-// the fully unrolled block spilled them to the stack).
-template <class Pixel, class Write>
-__attribute__((noinline)) void map_row(Pixel* out, const std::uint8_t* map, std::uint32_t u, std::uint32_t v,
-                                       std::uint32_t du, std::uint32_t dv, Write write) {
+// One row of a block into an 8-bit destination: the map indices themselves.
+// Out of line, so that the ARM9 keeps the row's pointers and coordinates in
+// registers (inlined into the block, the fully unrolled block spilled them to
+// the stack).
+__attribute__((noinline)) void index_row(std::uint8_t* out, const std::uint8_t* map, std::uint32_t u, std::uint32_t v,
+                                         std::uint32_t du, std::uint32_t dv) {
     for (std::int32_t x = 0; x < BLOCK; ++x) {
-        write(out[x], map[(v & 0xff00u) + ((u >> 8) & 0xffu)]);
+        out[x] = map[(v & 0xff00u) + ((u >> 8) & 0xffu)];
         u += du;
         v += dv;
     }
 }
 
-// Fills one 8x8 block.
-template <class Pixel, class Write>
-void map_block(const GridPoint* corner, std::int32_t stride, const std::uint8_t* map, Pixel* out,
-               std::int32_t width, Write write) {
+// Fills one 8x8 block, a row at a time through `row(out, u, v, du, dv)`.
+template <class Pixel, class Row>
+void map_block(const GridPoint* corner, std::int32_t stride, Pixel* out, std::int32_t width, Row row) {
     const BlockSteps s = block_steps(corner[0], corner[1], corner[stride], corner[stride + 1]);
     std::uint32_t start_u = static_cast<std::uint32_t>(corner[0].u);
     std::uint32_t start_v = static_cast<std::uint32_t>(corner[0].v);
     std::uint32_t step_u = static_cast<std::uint32_t>(s.du);
     std::uint32_t step_v = static_cast<std::uint32_t>(s.dv);
     for (std::int32_t r = 0; r < BLOCK; ++r, out += width) {
-        map_row(out, map, start_u, start_v, step_u, step_v, write);
+        row(out, start_u, start_v, step_u, step_v);
         start_u += static_cast<std::uint32_t>(s.lu);
         start_v += static_cast<std::uint32_t>(s.lv);
         step_u += static_cast<std::uint32_t>(s.ddu);
@@ -75,17 +77,16 @@ void map_block(const GridPoint* corner, std::int32_t stride, const std::uint8_t*
     }
 }
 
-template <class Pixel, class Write>
-void map_blocks(const Bitmap* map, const Bitmap* dst, Pixel* pixels, Write write) {
+template <class Pixel, class Row>
+void map_blocks(const Bitmap* dst, Pixel* pixels, Row row) {
     const std::int32_t width = dst->width;
     const std::int32_t blocks_across = width >> 3;
     const std::int32_t blocks_down = dst->height >> 3;
     const std::int32_t stride = blocks_across + 1;
-    const std::uint8_t* source = pixels8(map);
     for (std::int32_t j = 0; j < blocks_down; ++j) {
         for (std::int32_t i = 0; i < blocks_across; ++i) {
             Pixel* out = pixels + (j * BLOCK) * width + i * BLOCK;
-            map_block(&TileGrid[j * stride + i], stride, source, out, width, write);
+            map_block(&TileGrid[j * stride + i], stride, out, width, row);
         }
     }
 }
@@ -109,17 +110,68 @@ void build_sine_tables() {
     sine_tables_ready = 1;
 }
 
+__attribute__((noinline)) void tile_row_by_pixels(std::uint32_t* out, const std::uint8_t* map,
+                                                  const std::uint32_t* palette, std::uint32_t u, std::uint32_t v,
+                                                  std::uint32_t du, std::uint32_t dv) {
+    for (std::int32_t x = 0; x < BLOCK; ++x) {
+        out[x] = palette[map[(v & 0xff00u) + ((u >> 8) & 0xffu)]];
+        u += du;
+        v += dv;
+    }
+}
+
+#if defined(__SSE2__)
+void tile_row_sse2(std::uint32_t* out, const std::uint8_t* map, const std::uint32_t* palette, std::uint32_t u,
+                   std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
+    // The eight map offsets in two vectors (32-bit lanes wrap like the
+    // scalar coordinates); each is below 65536, so its low 16-bit half is
+    // the whole offset.
+    const __m128i row_bits = _mm_set1_epi32(0xff00);
+    const __m128i column_bits = _mm_set1_epi32(0xff);
+    const __m128i steps_u = _mm_setr_epi32(0, static_cast<int>(du), static_cast<int>(2u * du), static_cast<int>(3u * du));
+    const __m128i steps_v = _mm_setr_epi32(0, static_cast<int>(dv), static_cast<int>(2u * dv), static_cast<int>(3u * dv));
+    __m128i us = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), steps_u);
+    __m128i vs = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)), steps_v);
+    auto offsets = [&](__m128i uu, __m128i vv) {
+        return _mm_or_si128(_mm_and_si128(vv, row_bits), _mm_and_si128(_mm_srli_epi32(uu, 8), column_bits));
+    };
+    const __m128i first = offsets(us, vs);
+    const __m128i second = offsets(_mm_add_epi32(us, _mm_set1_epi32(static_cast<int>(4u * du))),
+                                   _mm_add_epi32(vs, _mm_set1_epi32(static_cast<int>(4u * dv))));
+    out[0] = palette[map[_mm_extract_epi16(first, 0)]];
+    out[1] = palette[map[_mm_extract_epi16(first, 2)]];
+    out[2] = palette[map[_mm_extract_epi16(first, 4)]];
+    out[3] = palette[map[_mm_extract_epi16(first, 6)]];
+    out[4] = palette[map[_mm_extract_epi16(second, 0)]];
+    out[5] = palette[map[_mm_extract_epi16(second, 2)]];
+    out[6] = palette[map[_mm_extract_epi16(second, 4)]];
+    out[7] = palette[map[_mm_extract_epi16(second, 6)]];
+}
+#endif
+
 void tilefx(Bitmap* map, Bitmap* dst) {
     if (map->width != MAP_SIDE || map->height != MAP_SIDE) fatal_error("tilefx - sourcemap must be 256x256");
     if (map->depth != DEPTH_CLUT) return;
     if ((dst->width / BLOCK + 1) * (dst->height / BLOCK + 1) > TILE_GRID_POINTS) {
         fatal_error("tilefx - destination too big for the tile grid");
     }
+    const std::uint8_t* source = pixels8(map);
     if (dst->depth == DEPTH_TRUECOLOR) {
         const std::uint32_t* palette = map->palette;
-        map_blocks(map, dst, pixels32(dst), [palette](std::uint32_t& out, std::uint8_t index) { out = palette[index]; });
+        map_blocks(dst, pixels32(dst),
+                   [source, palette](std::uint32_t* out, std::uint32_t u, std::uint32_t v, std::uint32_t du,
+                                     std::uint32_t dv) {
+#if defined(__SSE2__)
+                       tile_row_sse2(out, source, palette, u, v, du, dv);
+#else
+                       tile_row_by_pixels(out, source, palette, u, v, du, dv);
+#endif
+                   });
     } else if (dst->depth == DEPTH_CLUT) {
-        map_blocks(map, dst, pixels8(dst), [](std::uint8_t& out, std::uint8_t index) { out = index; });
+        map_blocks(dst, pixels8(dst),
+                   [source](std::uint8_t* out, std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
+                       index_row(out, source, u, v, du, dv);
+                   });
     }
 }
 

@@ -41,3 +41,14 @@ void tilefx_reset();
 // depth 8 as indices). Blocks right of 8 x (W / 8) and below 8 x (H / 8) are
 // left alone.
 void tilefx(Bitmap* map, Bitmap* dst);
+
+// One 8-pixel row of a block into a truecolor destination: pixel x reads map
+// offset (v & 0xff00) + ((u >> 8) & 0xff) through the palette, u and v
+// growing by du and dv (mod 2^32) per pixel. Two shapes picked by target:
+// pixel by pixel (the ARM9) and the eight offsets in SSE2 vectors (x86-64).
+void tile_row_by_pixels(std::uint32_t* out, const std::uint8_t* map, const std::uint32_t* palette, std::uint32_t u,
+                        std::uint32_t v, std::uint32_t du, std::uint32_t dv);
+#if defined(__SSE2__)
+void tile_row_sse2(std::uint32_t* out, const std::uint8_t* map, const std::uint32_t* palette, std::uint32_t u,
+                   std::uint32_t v, std::uint32_t du, std::uint32_t dv);
+#endif

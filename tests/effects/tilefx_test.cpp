@@ -177,6 +177,38 @@ TEST(Tilefx, WrongDepthsDrawNothing) {
     }
 }
 
+// A block row through the palette: worked offsets, including a column wrap
+// and a row step, for the plain row; the SSE2 row against the plain one for
+// coordinates and steps of any value (the 32-bit sums wrap).
+TEST(Tilefx, TileRowShapesReadTheWorkedOffsets) {
+    static std::uint8_t map[256 * 256];
+    for (int i = 0; i < 256 * 256; ++i) map[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
+    std::uint32_t palette[256];
+    for (std::uint32_t k = 0; k < 256; ++k) palette[k] = k * 0x01000101u;
+    std::uint32_t out[8];
+    // u from column 254 by 1.5 columns, v from row 3 by a quarter row: the
+    // columns 254, 255, 1 (wrapped), 2, 4, 5, 7, 8, the last four a row down.
+    tile_row_by_pixels(out, map, palette, 254u << 8, 3u << 8, 384, 64);
+    const int offsets[8] = {3 * 256 + 254, 3 * 256 + 255, 3 * 256 + 1, 3 * 256 + 2,
+                            4 * 256 + 4,   4 * 256 + 5,   4 * 256 + 7, 4 * 256 + 8};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(out[x], palette[map[offsets[x]]]) << x;
+#if defined(__SSE2__)
+    std::uint32_t state = 99;
+    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    for (int k = 0; k < 2000; ++k) {
+        std::uint32_t u = next(), v = next(), du = next(), dv = next();
+        if (k % 2 == 0) {
+            du >>= 20;  // small steps, as the grid makes them
+            dv >>= 20;
+        }
+        std::uint32_t plain[8], vector[8];
+        tile_row_by_pixels(plain, map, palette, u, v, du, dv);
+        tile_row_sse2(vector, map, palette, u, v, du, dv);
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(vector[x], plain[x]) << k << ", " << x;
+    }
+#endif
+}
+
 TEST(TilefxDeath, ChecksWithTheirMessages) {
     struct Case {
         int map_width, map_height, dst_width, dst_height;
