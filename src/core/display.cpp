@@ -68,7 +68,7 @@ namespace {
 // the mask in a register, so the masks come in as arguments, which the
 // compiler must not fold back into constants (noipa): five instructions a
 // pixel instead of seven.
-__attribute__((noipa)) void screen_row_masked(std::uint32_t* row, const std::uint32_t* source, std::uint32_t red_mask,
+TARGET_KEEP_ARGUMENTS void screen_row_masked(std::uint32_t* row, const std::uint32_t* source, std::uint32_t red_mask,
                                               std::uint32_t green_mask, std::uint32_t blue_mask) {
     static_assert(PICTURE_WIDTH % 4 == 0);
     auto word = [=](std::uint32_t p) {

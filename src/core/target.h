@@ -18,3 +18,12 @@ constexpr bool TARGET_HAS_SOFT_FLOAT = true;
 #else
 constexpr bool TARGET_HAS_SOFT_FLOAT = false;
 #endif
+
+// Keeps a function's arguments from being folded into it by the optimiser:
+// GCC's noipa. Clang (the browser build) has no such attribute; noinline is
+// the nearest, and should it still fold the arguments, only speed changes.
+#if defined(__clang__)
+#define TARGET_KEEP_ARGUMENTS __attribute__((noinline))
+#else
+#define TARGET_KEEP_ARGUMENTS __attribute__((noipa))
+#endif
