@@ -16,6 +16,8 @@ for t in ${moments//,/ }; do
   labelled+=(-label "${t} s" "$(printf '%s/sixbit-%07.3fs.png' "$shots" "$t")")
 done
 mkdir -p "$(dirname "$output")"
+# The labels' face by its file, from fonts-dejavu-core (ImageMagick's default
+# face comes from a package the project does not install).
 montage "${labelled[@]}" -tile 5x -geometry 320x240+6+6 -background '#202020' -fill '#e0e0e0' \
-  -pointsize 14 "$output"
+  -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 14 "$output"
 echo "$output"
