@@ -22,16 +22,23 @@ void push_key(SDLKey key, Uint8 type = SDL_KEYDOWN, SDLMod mod = KMOD_NONE) {
     SDL_PushEvent(&e);
 }
 
-TEST(SdlPlatform, EventsBecomeTheEnginesInputEvents) {
+// Opens the platform on SDL's dummy drivers, without sound, at `scale`.
+bool open_dummy_window(int scale, Devices* opened) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     PlatformSettings settings;
-    settings.scale = 1;
+    settings.scale = scale;
     settings.sound = false;
-    Devices opened = {};
     const TickSource* ticks = nullptr;
     std::string error;
-    ASSERT_TRUE(SDL_PLATFORM.open(settings, &opened, &ticks, &error)) << error;
+    bool opened_ok = SDL_PLATFORM.open(settings, opened, &ticks, &error);
+    if (!opened_ok) ADD_FAILURE() << error;
+    return opened_ok;
+}
+
+TEST(SdlPlatform, EventsBecomeTheEnginesInputEvents) {
+    Devices opened = {};
+    ASSERT_TRUE(open_dummy_window(1, &opened));
     ASSERT_NE(opened.input, nullptr);
     EXPECT_EQ(opened.audio, nullptr);  // no sound asked for
 
@@ -83,14 +90,8 @@ TEST(SdlPlatform, ScalerDrawsExactBlocks) {
 }
 
 TEST(SdlPlatform, OverlayIsDrawnOnTheWindowNeverIntoTheScreen) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    PlatformSettings settings;
-    settings.scale = 2;
-    settings.sound = false;
     Devices opened = {};
-    const TickSource* ticks = nullptr;
-    std::string error;
-    ASSERT_TRUE(SDL_PLATFORM.open(settings, &opened, &ticks, &error)) << error;
+    ASSERT_TRUE(open_dummy_window(2, &opened));
     std::vector<std::uint32_t> screen(320 * 240, 0x00804020u);
     const std::vector<std::uint32_t> composed = screen;
     std::vector<std::uint8_t> cells(95 * 4, 1);  // every character a full 2x2 block
