@@ -19,6 +19,17 @@ constexpr bool TARGET_HAS_SOFT_FLOAT = true;
 constexpr bool TARGET_HAS_SOFT_FLOAT = false;
 #endif
 
+// ARM-mode assembly for a few pixel rows on 32-bit ARM: load and store
+// multiple (LDM/STM) move several words in one instruction, which the
+// compiler does not use for these loops. Each such row has a plain C++ twin
+// that gives the same words; the ARM build's row test runs both.
+#if defined(__arm__) && !defined(__thumb__)
+#define TARGET_ARM_ROWS 1
+constexpr bool TARGET_HAS_ARM_ROWS = true;
+#else
+constexpr bool TARGET_HAS_ARM_ROWS = false;
+#endif
+
 // Keeps a function's arguments from being folded into it by the optimiser:
 // GCC's noipa. Clang (the browser build) has no such attribute; noinline is
 // the nearest, and should it still fold the arguments, only speed changes.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/fatal.h"
+#include "core/target.h"
 #include "pictures/bitmap.h"
 
 namespace {
@@ -44,21 +45,73 @@ std::int32_t source_row(float sy) { return (static_cast<std::int32_t>(sy) & SOUR
 
 bool source_fits(const Bitmap* source) { return source->width == SOURCE_SIDE && source->height >= SOURCE_SIDE; }
 
+}  // namespace
+
 // One row of the background: each source row through its column table and
 // its fade table, the two added. Kept out of line so that the ARM9 holds all
 // eight pointers in registers (inlined, they were reloaded from the stack:
 // 15 instructions a pixel instead of 10). Unrolled four times for the loop
 // overhead.
-__attribute__((noinline)) void background_row(std::uint32_t* __restrict out, std::int32_t width,
-                                              const std::uint8_t* __restrict row1,
-                                              const std::int32_t* __restrict column1,
-                                              const std::uint32_t* __restrict fade_out,
-                                              const std::uint8_t* __restrict row2,
-                                              const std::int32_t* __restrict column2,
-                                              const std::uint32_t* __restrict fade_in) {
+__attribute__((noinline)) void background_row_by_pixels(std::uint32_t* __restrict out, std::int32_t width,
+                                                        const std::uint8_t* __restrict row1,
+                                                        const std::int32_t* __restrict column1,
+                                                        const std::uint32_t* __restrict fade_out,
+                                                        const std::uint8_t* __restrict row2,
+                                                        const std::int32_t* __restrict column2,
+                                                        const std::uint32_t* __restrict fade_in) {
 #pragma GCC unroll 4
     for (std::int32_t x = 0; x < width; ++x) out[x] = fade_out[row1[column1[x]]] + fade_in[row2[column2[x]]];
 }
+
+#if defined(TARGET_ARM_ROWS)
+void background_row_arm(std::uint32_t* out, std::int32_t width, const std::uint8_t* row1, const std::uint8_t* row2,
+                        const std::int32_t* column_pairs, const std::uint32_t* fade_out,
+                        const std::uint32_t* fade_in) {
+    // Four pixels a loop: one LDM fetches two pixels' column pair, one STM
+    // stores two pixels; the byte loads are spaced so none waits for the
+    // load just before it.
+    const std::int32_t whole = width & ~3;
+    if (whole > 0) {
+        std::uint32_t* const end = out + whole;
+        asm volatile(
+            "1:\n\t"
+            "ldmia %[pairs]!, {r4, r5, r6, r7}\n\t"
+            "ldrb r4, [%[row1], r4]\n\t"
+            "ldrb r5, [%[row2], r5]\n\t"
+            "ldrb r6, [%[row1], r6]\n\t"
+            "ldrb r7, [%[row2], r7]\n\t"
+            "ldr r4, [%[fade_out], r4, lsl #2]\n\t"
+            "ldr r5, [%[fade_in], r5, lsl #2]\n\t"
+            "ldr r6, [%[fade_out], r6, lsl #2]\n\t"
+            "ldr r7, [%[fade_in], r7, lsl #2]\n\t"
+            "add r4, r4, r5\n\t"
+            "add r6, r6, r7\n\t"
+            "stmia %[out]!, {r4, r6}\n\t"
+            "ldmia %[pairs]!, {r4, r5, r6, r7}\n\t"
+            "ldrb r4, [%[row1], r4]\n\t"
+            "ldrb r5, [%[row2], r5]\n\t"
+            "ldrb r6, [%[row1], r6]\n\t"
+            "ldrb r7, [%[row2], r7]\n\t"
+            "ldr r4, [%[fade_out], r4, lsl #2]\n\t"
+            "ldr r5, [%[fade_in], r5, lsl #2]\n\t"
+            "ldr r6, [%[fade_out], r6, lsl #2]\n\t"
+            "ldr r7, [%[fade_in], r7, lsl #2]\n\t"
+            "add r4, r4, r5\n\t"
+            "add r6, r6, r7\n\t"
+            "stmia %[out]!, {r4, r6}\n\t"
+            "cmp %[out], %[end]\n\t"
+            "bne 1b"
+            : [out] "+r"(out), [pairs] "+r"(column_pairs)
+            : [row1] "r"(row1), [row2] "r"(row2), [fade_out] "r"(fade_out), [fade_in] "r"(fade_in), [end] "r"(end)
+            : "r4", "r5", "r6", "r7", "cc", "memory");
+    }
+    for (std::int32_t x = whole; x < width; ++x, column_pairs += 2) {
+        *out++ = fade_out[row1[column_pairs[0]]] + fade_in[row2[column_pairs[1]]];
+    }
+}
+#endif
+
+namespace {
 
 }  // namespace
 
@@ -153,9 +206,22 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     const std::uint8_t* source1 = pixels8(src1);
     const std::uint8_t* source2 = pixels8(src2);
     std::uint32_t* out = pixels32(dst);
+#if defined(TARGET_ARM_ROWS)
+    // The ARM rows read the two column tables as one, pair by pair.
+    std::int32_t column_pairs[2 * BACKGROUND_ZOOM_MAX_WIDTH];
+    for (std::int32_t x = 0; x < width; ++x) {
+        column_pairs[2 * x] = column1[x];
+        column_pairs[2 * x + 1] = column2[x];
+    }
+#endif
     for (std::int32_t y = 0; y < height; ++y, out += width) {
-        background_row(out, width, source1 + source_row(sy1), column1, fade_out, source2 + source_row(sy2), column2,
-                       fade_in);
+#if defined(TARGET_ARM_ROWS)
+        background_row_arm(out, width, source1 + source_row(sy1), source2 + source_row(sy2), column_pairs, fade_out,
+                           fade_in);
+#else
+        background_row_by_pixels(out, width, source1 + source_row(sy1), column1, fade_out, source2 + source_row(sy2),
+                                 column2, fade_in);
+#endif
         sy1 = sy1 + dsy1;
         sy2 = sy2 + dsy2;
     }
