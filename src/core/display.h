@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/target.h"
+
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 240;
 constexpr int BORDER_WIDTH = 320;
@@ -39,3 +41,7 @@ void draw_screen(std::uint8_t* screen, int pitch, const std::uint32_t* picture);
 // targets vectorise it) and four pixels a step (the ARM9).
 void screen_row_by_pixels(std::uint32_t* row, const std::uint32_t* source);
 void screen_row_by_fours(std::uint32_t* row, const std::uint32_t* source);
+#if defined(TARGET_ARM_ROWS)
+// Four pixels a step in ARM assembly, with load and store multiple.
+void screen_row_arm(std::uint32_t* row, const std::uint32_t* source);
+#endif
