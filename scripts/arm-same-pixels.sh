@@ -5,7 +5,8 @@
 #   - the whole show at 2 and at 7 frames per second;
 #   - 60 frames per second around the 3D plane's first entries (each builds
 #     its angle tables), the end of the plane with the start of the second
-#     swarm, and the first swarm.
+#     swarm, and the first swarm;
+#   - and first the assembly rows' own test (tests/arm), run under qemu-arm.
 # Skips, saying so, only when qemu-arm or the cross compiler is missing.
 # Expects the native build in build/ (sixbit-headless and the asset pack).
 set -euo pipefail
@@ -51,6 +52,22 @@ check() {
     failed=$((failed + 1))
   fi
 }
+
+# The assembly rows against their C++ twins, when GoogleTest's sources were
+# there to build the test (package googletest).
+if grep -q sixbit-arm-rows build-arm/Makefile 2>/dev/null; then
+  if cmake --build build-arm -j"${JOBS:-2}" --target sixbit-arm-rows > "$work/rows.log" 2>&1 &&
+     qemu-arm -cpu arm926 build-arm/sixbit-arm-rows > "$work/rows.txt" 2>&1; then
+    echo "ok: assembly rows ($(grep -c '^\[       OK' "$work/rows.txt") tests)"
+    passed=$((passed + 1))
+  else
+    cat "$work/rows.log" "$work/rows.txt" 2>/dev/null | tail -n 30
+    echo "FAILED: assembly rows"
+    failed=$((failed + 1))
+  fi
+else
+  echo "arm-same-pixels: the assembly rows' test was not configured (package googletest missing)"
+fi
 
 check "whole show at 2 fps" --fixed-fps 2
 check "whole show at 7 fps" --fixed-fps 7

@@ -1,0 +1,104 @@
+// The ARM assembly rows against their plain C++ twins, word for word, on
+// pixels that reach every byte value (beyond the six bits too, where the
+// formulas let bytes spill) and at widths that leave each possible tail.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/display.h"
+#include "effects/background_zoom.h"
+#include "effects/combine.h"
+#include "effects/pixel.h"
+
+#if !defined(TARGET_ARM_ROWS)
+#error "the ARM rows' test is built for ARM only"
+#endif
+
+namespace {
+
+// A fixed pseudo-random sequence (xorshift), so a failure repeats.
+struct Words {
+    std::uint32_t state = 0x9e3779b9u;
+    std::uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+};
+
+// Pixels whose components stay at most 63 (as the show's pictures do) for
+// the clamped add, whose steps assume a sum below 128 per byte.
+std::uint32_t six_bit(std::uint32_t w) { return w & COMPONENT_MASK; }
+
+TEST(ArmRows, ScreenRowEqualsTheFourPixelStep) {
+    Words words;
+    for (int round = 0; round < 64; ++round) {
+        std::vector<std::uint32_t> source(PICTURE_WIDTH);
+        for (auto& p : source) p = round == 0 ? 0xffffffffu : words.next();
+        std::vector<std::uint32_t> want(2 * PICTURE_WIDTH + 4, 0xeeeeeeeeu);
+        std::vector<std::uint32_t> got(want);
+        screen_row_by_fours(want.data(), source.data());
+        screen_row_arm(got.data(), source.data());
+        ASSERT_EQ(got, want) << "round " << round;
+    }
+}
+
+TEST(ArmRows, BackgroundRowEqualsThePlainRowAtEveryTail) {
+    Words words;
+    std::vector<std::uint8_t> row1(128), row2(128);
+    std::vector<std::uint32_t> fade_out(256), fade_in(256);
+    for (auto& b : row1) b = static_cast<std::uint8_t>(words.next());
+    for (auto& b : row2) b = static_cast<std::uint8_t>(words.next());
+    for (auto& w : fade_out) w = words.next();
+    for (auto& w : fade_in) w = words.next();
+    for (int width : {1, 2, 3, 4, 5, 7, 8, 159, 160, 161, 300}) {
+        SCOPED_TRACE(width);
+        std::vector<std::int32_t> column1(width), column2(width), pairs(2 * width);
+        for (int x = 0; x < width; ++x) {
+            column1[x] = static_cast<std::int32_t>(words.next() & 127);
+            column2[x] = static_cast<std::int32_t>(words.next() & 127);
+            pairs[2 * x] = column1[x];
+            pairs[2 * x + 1] = column2[x];
+        }
+        std::vector<std::uint32_t> want(width + 4, 0xeeeeeeeeu);
+        std::vector<std::uint32_t> got(want);
+        background_row_by_pixels(want.data(), width, row1.data(), column1.data(), fade_out.data(), row2.data(),
+                                 column2.data(), fade_in.data());
+        background_row_arm(got.data(), width, row1.data(), row2.data(), pairs.data(), fade_out.data(),
+                           fade_in.data());
+        ASSERT_EQ(got, want);
+    }
+}
+
+TEST(ArmRows, ClampedAddEqualsThePixelFormulaInEveryForm) {
+    Words words;
+    for (int count : {1, 2, 3, 4, 5, 6, 7, 160, 161, 160 * 128}) {
+        SCOPED_TRACE(count);
+        std::vector<std::uint32_t> a(count + 4), b(count + 4), want(count + 4);
+        for (int i = 0; i < count + 4; ++i) {
+            a[i] = six_bit(words.next());
+            b[i] = six_bit(words.next());
+        }
+        a[0] = 0x3f3f3f3fu;  // every component at the clamp
+        b[0] = 0x3f3f3f3fu;
+        for (int i = 0; i < count + 4; ++i) want[i] = i < count ? pixel_add_clamped(a[i], b[i]) : 0xeeeeeeeeu;
+
+        std::vector<std::uint32_t> apart(count + 4, 0xeeeeeeeeu);
+        add_clamped_words_arm(a.data(), b.data(), apart.data(), count);
+        ASSERT_EQ(apart, want) << "separate";
+
+        std::vector<std::uint32_t> into_a(a);
+        add_clamped_words_arm(into_a.data(), b.data(), into_a.data(), count);
+        for (int i = count; i < count + 4; ++i) into_a[i] = 0xeeeeeeeeu;
+        ASSERT_EQ(into_a, want) << "into the first";
+
+        std::vector<std::uint32_t> into_b(b);
+        add_clamped_words_arm(a.data(), into_b.data(), into_b.data(), count);
+        for (int i = count; i < count + 4; ++i) into_b[i] = 0xeeeeeeeeu;
+        ASSERT_EQ(into_b, want) << "into the second";
+    }
+}
+
+}  // namespace
