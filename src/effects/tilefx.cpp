@@ -120,6 +120,42 @@ __attribute__((noinline)) void tile_row_by_pixels(std::uint32_t* out, const std:
     }
 }
 
+#if defined(TARGET_ARM_ROWS)
+void tile_row_arm(std::uint32_t* out, const std::uint8_t* map, const std::uint32_t* palette, std::uint32_t u,
+                  std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
+    // tile_row_by_pixels' steps with u shifted up by 16; four pixels' map
+    // offsets, then their bytes, then their colours, then one STM, twice.
+    std::uint32_t high_u = u << 16;
+    const std::uint32_t high_du = du << 16;
+#define SIXBIT_TILE_OFFSET(r)               \
+    "and " r ", %[v], #0xff00\n\t"          \
+    "orr " r ", " r ", %[u], lsr #24\n\t"   \
+    "add %[u], %[u], %[du]\n\t"             \
+    "add %[v], %[v], %[dv]\n\t"
+#define SIXBIT_TILE_FOUR                         \
+    SIXBIT_TILE_OFFSET("r4")                     \
+    SIXBIT_TILE_OFFSET("r5")                     \
+    SIXBIT_TILE_OFFSET("r6")                     \
+    SIXBIT_TILE_OFFSET("r7")                     \
+    "ldrb r4, [%[map], r4]\n\t"                 \
+    "ldrb r5, [%[map], r5]\n\t"                 \
+    "ldrb r6, [%[map], r6]\n\t"                 \
+    "ldrb r7, [%[map], r7]\n\t"                 \
+    "ldr r4, [%[palette], r4, lsl #2]\n\t"      \
+    "ldr r5, [%[palette], r5, lsl #2]\n\t"      \
+    "ldr r6, [%[palette], r6, lsl #2]\n\t"      \
+    "ldr r7, [%[palette], r7, lsl #2]\n\t"      \
+    "stmia %[out]!, {r4, r5, r6, r7}\n\t"
+    static_assert(BLOCK == 8);
+    asm volatile(SIXBIT_TILE_FOUR SIXBIT_TILE_FOUR
+                 : [out] "+r"(out), [u] "+r"(high_u), [v] "+r"(v)
+                 : [map] "r"(map), [palette] "r"(palette), [du] "r"(high_du), [dv] "r"(dv)
+                 : "r4", "r5", "r6", "r7", "memory");
+#undef SIXBIT_TILE_FOUR
+#undef SIXBIT_TILE_OFFSET
+}
+#endif
+
 #if defined(__SSE2__)
 void tile_row_sse2(std::uint32_t* out, const std::uint8_t* map, const std::uint32_t* palette, std::uint32_t u,
                    std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
@@ -163,6 +199,8 @@ void tilefx(Bitmap* map, Bitmap* dst) {
                                      std::uint32_t dv) {
 #if defined(__SSE2__)
                        tile_row_sse2(out, source, palette, u, v, du, dv);
+#elif defined(TARGET_ARM_ROWS)
+                       tile_row_arm(out, source, palette, u, v, du, dv);
 #else
                        tile_row_by_pixels(out, source, palette, u, v, du, dv);
 #endif

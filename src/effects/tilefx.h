@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "core/target.h"
+
 struct Bitmap;
 
 // A block corner in the source map, 8 fraction bits (256 units per source
@@ -51,4 +53,9 @@ void tile_row_by_pixels(std::uint32_t* out, const std::uint8_t* map, const std::
 #if defined(__SSE2__)
 void tile_row_sse2(std::uint32_t* out, const std::uint8_t* map, const std::uint32_t* palette, std::uint32_t u,
                    std::uint32_t v, std::uint32_t du, std::uint32_t dv);
+#endif
+#if defined(TARGET_ARM_ROWS)
+// The same in ARM assembly, four pixels per STM.
+void tile_row_arm(std::uint32_t* out, const std::uint8_t* map, const std::uint32_t* palette, std::uint32_t u,
+                  std::uint32_t v, std::uint32_t du, std::uint32_t dv);
 #endif
