@@ -90,11 +90,15 @@ std::uint32_t span_step(int a, int b, int len) {
 // Fills columns xl .. xl + len - 1 of one row, stepping the texel position
 // linearly. The position wraps as a 32-bit value; only bits 8-15 of each
 // coordinate pick the texel, so the texture repeats in both directions.
+// Those bits of u depend only on u mod 2^16, so u is stepped shifted up by
+// 16, where they are the top byte: one shift picks the column.
 void draw_span(std::uint8_t* out, const std::uint8_t* texture, int len, std::uint32_t u, std::uint32_t v,
                std::uint32_t du, std::uint32_t dv) {
+    std::uint32_t high_u = u << 16;
+    const std::uint32_t high_du = du << 16;
     for (int j = 0; j < len; ++j) {
-        out[j] = texture[(v & 0xff00u) | ((u >> 8) & 0xffu)];
-        u += du;
+        out[j] = texture[(v & 0xff00u) | (high_u >> 24)];
+        high_u += high_du;
         v += dv;
     }
 }
