@@ -9,7 +9,9 @@
 #include "core/display.h"
 #include "effects/background_zoom.h"
 #include "effects/combine.h"
+#include "effects/fades.h"
 #include "effects/pixel.h"
+#include "effects/tilefx.h"
 
 #if !defined(TARGET_ARM_ROWS)
 #error "the ARM rows' test is built for ARM only"
@@ -98,6 +100,57 @@ TEST(ArmRows, ClampedAddEqualsThePixelFormulaInEveryForm) {
         add_clamped_words_arm(a.data(), into_b.data(), into_b.data(), count);
         for (int i = count; i < count + 4; ++i) into_b[i] = 0xeeeeeeeeu;
         ASSERT_EQ(into_b, want) << "into the second";
+    }
+}
+
+TEST(ArmRows, TileRowEqualsThePlainRowAcrossWrappingSteps) {
+    Words words;
+    std::vector<std::uint8_t> map(256 * 256);
+    std::vector<std::uint32_t> palette(256);
+    for (auto& b : map) b = static_cast<std::uint8_t>(words.next());
+    for (auto& w : palette) w = words.next();
+    for (int round = 0; round < 2000; ++round) {
+        // Any 32-bit coordinates and steps: they wrap, and only bits 8-15 count.
+        std::uint32_t u = words.next(), v = words.next(), du = words.next(), dv = words.next();
+        if (round % 4 == 0) {
+            du >>= 20;  // small steps, as the warps make them
+            dv >>= 20;
+        }
+        std::uint32_t want[9], got[9];
+        want[8] = got[8] = 0xeeeeeeeeu;
+        tile_row_by_pixels(want, map.data(), palette.data(), u, v, du, dv);
+        tile_row_arm(got, map.data(), palette.data(), u, v, du, dv);
+        for (int x = 0; x < 9; ++x) ASSERT_EQ(got[x], want[x]) << "round " << round << " pixel " << x;
+    }
+}
+
+TEST(ArmRows, FademClutRowEqualsThePlainRow) {
+    fade_table_build();
+    Words words;
+    std::vector<std::uint32_t> palette(256);
+    for (auto& w : palette) w = words.next();
+    for (int width : {0, 1, 2, 3, 160, 259}) {
+        SCOPED_TRACE(width);
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::uint8_t> over(width);
+            std::vector<std::uint32_t> under(width), out(width + 1);
+            for (auto& b : over) b = static_cast<std::uint8_t>(words.next());
+            for (auto& w : under) w = words.next();
+            for (auto& w : out) w = words.next();
+            // Weights rising or falling (the step may wrap below zero).
+            std::uint32_t weight = words.next() & 0xffffu;
+            std::uint32_t step = round % 2 ? words.next() & 0x3ffu : 0u - (words.next() & 0x3ffu);
+            std::vector<std::uint32_t> want(out), got(out);
+            fadem_row_clut(want.data(), under.data(), over.data(), palette.data(), weight, step, width);
+            fadem_row_clut_arm(got.data(), under.data(), over.data(), palette.data(), weight, step, width);
+            ASSERT_EQ(got, want) << "round " << round;
+            // out may be under: the row is read before it is written.
+            std::vector<std::uint32_t> in_place(under), in_place_arm(under);
+            fadem_row_clut(in_place.data(), in_place.data(), over.data(), palette.data(), weight, step, width);
+            fadem_row_clut_arm(in_place_arm.data(), in_place_arm.data(), over.data(), palette.data(), weight, step,
+                               width);
+            ASSERT_EQ(in_place_arm, in_place) << "in place, round " << round;
+        }
     }
 }
 
