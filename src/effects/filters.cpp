@@ -13,6 +13,7 @@
 #endif
 
 #include "core/fatal.h"
+#include "core/target.h"
 #include "effects/pixel.h"
 
 namespace {
@@ -69,6 +70,52 @@ void blur_row_sse2(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t
 }
 #endif
 
+#if defined(TARGET_ARM_ROWS)
+void blur_row_arm(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t width) {
+    // Four columns a loop: LDM reads four of a and two pairs of b, the four
+    // pair sums replace a's words, each output is its pair plus the one on
+    // its left, and one STM writes them; r10 carries the last pair sum to the
+    // next loop. Each step's words of a and b are read before d is written.
+    const std::int32_t whole = width & ~3;
+    std::uint32_t left = 0;
+    if (whole > 0) {
+        const std::uint32_t* const end = a + whole;
+        asm volatile(
+            "mov r10, #0\n\t"
+            "1:\n\t"
+            "ldmia %[a]!, {r4, r5, r6, r7}\n\t"
+            "ldmia %[b]!, {r8, r9}\n\t"
+            "add r4, r4, r8\n\t"
+            "add r5, r5, r9\n\t"
+            "ldmia %[b]!, {r8, r9}\n\t"
+            "add r6, r6, r8\n\t"
+            "add r7, r7, r9\n\t"
+            "mov r8, r7\n\t"
+            "add r7, r6, r7\n\t"
+            "and r7, %[mask], r7, lsr #2\n\t"
+            "add r6, r5, r6\n\t"
+            "and r6, %[mask], r6, lsr #2\n\t"
+            "add r5, r4, r5\n\t"
+            "and r5, %[mask], r5, lsr #2\n\t"
+            "add r4, r10, r4\n\t"
+            "and r4, %[mask], r4, lsr #2\n\t"
+            "mov r10, r8\n\t"
+            "stmia %[d]!, {r4, r5, r6, r7}\n\t"
+            "cmp %[a], %[end]\n\t"
+            "bne 1b\n\t"
+            "mov %[left], r10"
+            : [a] "+r"(a), [b] "+r"(b), [d] "+r"(d), [left] "=r"(left)
+            : [mask] "r"(COMPONENT_MASK), [end] "r"(end)
+            : "r4", "r5", "r6", "r7", "r8", "r9", "r10", "cc", "memory");
+    }
+    for (std::int32_t x = whole; x < width; ++x) {
+        std::uint32_t pair = *a++ + *b++;
+        *d++ = ((left + pair) >> 2) & COMPONENT_MASK;
+        left = pair;
+    }
+}
+#endif
+
 EffectState Simpleblur_init(void*, Bitmap*, Bitmap*, std::int32_t) { return STATELESS; }
 void Simpleblur_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, std::int32_t) {
     check_filter_pictures(src1, dst, "Simpleblur wrong bitmapsize", "simpleblur, wrong depth!");
@@ -83,6 +130,8 @@ void Simpleblur_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int
         const std::uint32_t* row = s + static_cast<std::size_t>(y) * width;
 #if defined(__SSE2__)
         blur_row_sse2(row, row + width, d + static_cast<std::size_t>(y) * width, width);
+#elif defined(TARGET_ARM_ROWS)
+        blur_row_arm(row, row + width, d + static_cast<std::size_t>(y) * width, width);
 #else
         blur_row_words(row, row + width, d + static_cast<std::size_t>(y) * width, width);
 #endif

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/effect.h"
+#include "core/target.h"
 #include "pictures/bitmap.h"
 
 // 2x2 box average of src1 into dst (shifted half a pixel down and right);
@@ -21,6 +22,10 @@ void Simpleblur_done(EffectState state);
 void blur_row_words(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t width);
 #if defined(__SSE2__)
 void blur_row_sse2(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t width);
+#endif
+#if defined(TARGET_ARM_ROWS)
+// The same in ARM assembly, four columns per LDM and STM.
+void blur_row_arm(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t width);
 #endif
 
 // Every row but the last smoothed left to right and then right to left.
