@@ -46,6 +46,47 @@ __attribute__((noinline)) void mix_row_by_pixels(const std::uint8_t* s1, const s
     for (std::int32_t x = 0; x < width; ++x) d[x] = pixel_add_clamped(d[x], weighted1[s1[x]] + weighted2[s2[x]]);
 }
 
+#if defined(TARGET_ARM_ROWS)
+void mix_row_arm(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, std::int32_t width,
+                 const std::uint32_t* weighted1, const std::uint32_t* weighted2) {
+    // Four pixels a loop: LDM reads four destination words, each gets its
+    // two table words and pixel_add_clamped's steps, and one STM writes the
+    // four back. Word additions wrap, so adding the two table words to the
+    // destination one after the other gives their sum's result.
+    const std::int32_t whole = width & ~3;
+    if (whole > 0) {
+        const std::uint32_t* const end = d + whole;
+#define SIXBIT_MIX_PIXEL(r)                              \
+    "ldrb r8, [%[s1]], #1\n\t"                           \
+    "ldr r8, [%[weighted1], r8, lsl #2]\n\t"             \
+    "add " r ", " r ", r8\n\t"                           \
+    "ldrb r8, [%[s2]], #1\n\t"                           \
+    "ldr r8, [%[weighted2], r8, lsl #2]\n\t"             \
+    "add " r ", " r ", r8\n\t"                           \
+    "and r8, " r ", %[overflow]\n\t"                     \
+    "sub r8, r8, r8, lsr #6\n\t"                         \
+    "orr " r ", " r ", r8\n\t"                           \
+    "and " r ", " r ", %[components]\n\t"
+        asm volatile(
+            "1:\n\t"
+            "ldmia %[d], {r4, r5, r6, r7}\n\t"
+            SIXBIT_MIX_PIXEL("r4") SIXBIT_MIX_PIXEL("r5") SIXBIT_MIX_PIXEL("r6") SIXBIT_MIX_PIXEL("r7")
+            "stmia %[d]!, {r4, r5, r6, r7}\n\t"
+            "cmp %[d], %[end]\n\t"
+            "bne 1b"
+            : [s1] "+r"(s1), [s2] "+r"(s2), [d] "+r"(d)
+            : [weighted1] "r"(weighted1), [weighted2] "r"(weighted2), [overflow] "r"(OVERFLOW_MASK),
+              [components] "r"(COMPONENT_MASK), [end] "r"(end)
+            : "r4", "r5", "r6", "r7", "r8", "cc", "memory");
+#undef SIXBIT_MIX_PIXEL
+    }
+    for (std::int32_t x = whole; x < width; ++x) {
+        *d = pixel_add_clamped(*d, weighted1[*s1++] + weighted2[*s2++]);
+        ++d;
+    }
+}
+#endif
+
 EffectState CopyXfade_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
     return reinterpret_cast<EffectState>(params);
 }
@@ -92,6 +133,8 @@ void CopyXfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst
     for (std::int32_t y = 0; y < block.h; ++y) {
 #if defined(__SSE2__)
         mix_row_sse2(s1, s2, d, block.w, weighted1, weighted2);
+#elif defined(TARGET_ARM_ROWS)
+        mix_row_arm(s1, s2, d, block.w, weighted1, weighted2);
 #else
         if constexpr (TARGET_HAS_SIMD) {
             mix_row_grouped(s1, s2, d, block.w, weighted1, weighted2);

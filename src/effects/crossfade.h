@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/effect.h"
+#include "core/target.h"
 #include "effects/copy.h"
 #include "pictures/bitmap.h"
 
@@ -29,4 +30,9 @@ void mix_row_by_pixels(const std::uint8_t* s1, const std::uint8_t* s2, std::uint
 #if defined(__SSE2__)
 void mix_row_sse2(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, std::int32_t width,
                   const std::uint32_t* weighted1, const std::uint32_t* weighted2);
+#endif
+#if defined(TARGET_ARM_ROWS)
+// The same in ARM assembly, four pixels per LDM and STM.
+void mix_row_arm(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, std::int32_t width,
+                 const std::uint32_t* weighted1, const std::uint32_t* weighted2);
 #endif
