@@ -9,7 +9,9 @@
 #include "core/display.h"
 #include "effects/background_zoom.h"
 #include "effects/combine.h"
+#include "effects/crossfade.h"
 #include "effects/fades.h"
+#include "effects/filters.h"
 #include "effects/pixel.h"
 #include "effects/tilefx.h"
 
@@ -100,6 +102,44 @@ TEST(ArmRows, ClampedAddEqualsThePixelFormulaInEveryForm) {
         add_clamped_words_arm(a.data(), into_b.data(), into_b.data(), count);
         for (int i = count; i < count + 4; ++i) into_b[i] = 0xeeeeeeeeu;
         ASSERT_EQ(into_b, want) << "into the second";
+    }
+}
+
+TEST(ArmRows, BlurRowEqualsThePlainRowApartAndInPlace) {
+    Words words;
+    for (int width : {1, 2, 3, 4, 5, 8, 159, 160, 161}) {
+        SCOPED_TRACE(width);
+        std::vector<std::uint32_t> a(width), b(width);
+        for (auto& w : a) w = six_bit(words.next());
+        for (auto& w : b) w = six_bit(words.next());
+        std::vector<std::uint32_t> want(width + 4, 0xeeeeeeeeu), got(want);
+        blur_row_words(a.data(), b.data(), want.data(), width);
+        blur_row_arm(a.data(), b.data(), got.data(), width);
+        ASSERT_EQ(got, want);
+        std::vector<std::uint32_t> in_place(a);
+        blur_row_arm(in_place.data(), b.data(), in_place.data(), width);
+        want.resize(width);
+        ASSERT_EQ(in_place, want) << "in place";
+    }
+}
+
+TEST(ArmRows, MixRowEqualsThePlainRowAtEveryTail) {
+    Words words;
+    std::vector<std::uint32_t> weighted1(256), weighted2(256);
+    // Table words whose sum with a 6-bit pixel stays below 128 per byte.
+    for (auto& w : weighted1) w = words.next() & 0x1f1f1f1fu;
+    for (auto& w : weighted2) w = words.next() & 0x1f1f1f1fu;
+    for (int width : {1, 2, 3, 4, 5, 7, 128, 160, 161}) {
+        SCOPED_TRACE(width);
+        std::vector<std::uint8_t> s1(width), s2(width);
+        for (auto& v : s1) v = static_cast<std::uint8_t>(words.next());
+        for (auto& v : s2) v = static_cast<std::uint8_t>(words.next());
+        std::vector<std::uint32_t> want(width + 4);
+        for (auto& w : want) w = six_bit(words.next());
+        std::vector<std::uint32_t> got(want);
+        mix_row_by_pixels(s1.data(), s2.data(), want.data(), width, weighted1.data(), weighted2.data());
+        mix_row_arm(s1.data(), s2.data(), got.data(), width, weighted1.data(), weighted2.data());
+        ASSERT_EQ(got, want);
     }
 }
 
