@@ -6,6 +6,7 @@
 
 #include "core/fatal.h"
 #include "effects/pixel.h"
+#include "effects/reciprocal.h"
 #include "effects/truncate.h"
 #include "pictures/bitmap.h"
 
@@ -102,7 +103,7 @@ void swarm_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t
         float dx = attractor_x - b.x;
         float dy = attractor_y - b.y;
         float q = p.inertia * (dx * dx + dy * dy);
-        float pull = float_is_zero(q) ? PULL_AT_ZERO : 1.0f / q;
+        float pull = float_is_zero(q) ? PULL_AT_ZERO : reciprocal(q);
         b.vx = p.damping * (b.vx + pull * dx);
         b.vy = p.damping * (b.vy + pull * dy);
         b.x = b.x + b.vx;
