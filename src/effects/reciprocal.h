@@ -42,7 +42,8 @@ inline float reciprocal_bits(float q) {
     // 2^-7, 2^-14, then 2^-28 with a few units of rounding. m y < 1, so the
     // high word of m y in 1.63 is below 2^31, and its complement is
     // 2 - m y in 1.31, rounded down; y' comes out in 0.31, also rounded
-    // down, so y stays below 1 / m.
+    // down (and goes back to 0.32 for the second step), so y stays below
+    // 1 / m and the error one-sided.
     const auto two_minus_my = [m](std::uint32_t y32) {
         return ~static_cast<std::uint32_t>((std::uint64_t{m} * y32) >> 32);
     };
