@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/fatal.h"
+#include "core/target.h"
 #include "effects/pixel.h"
 #include "effects/reciprocal.h"
 #include "effects/truncate.h"
@@ -42,6 +43,8 @@ bool ball_cell(float v, int& cell) {
     return true;
 }
 
+}  // namespace
+
 void draw_glow(std::uint32_t* top_left, int stride, const std::uint32_t* additions) {
     for (int row = 0; row < 3; ++row) {
         std::uint32_t* p = top_left + row * stride;
@@ -52,7 +55,37 @@ void draw_glow(std::uint32_t* top_left, int stride, const std::uint32_t* additio
     }
 }
 
-}  // namespace
+#if defined(TARGET_ARM_ROWS)
+void draw_glow_arm(std::uint32_t* top_left, int stride, const std::uint32_t* additions) {
+    // A row of three pixels per LDM and STM, and its three additions per
+    // LDM; the rows are stride words apart.
+#define SIXBIT_GLOW_ROW                                  \
+    "ldmia %[p], {r4, r5, r6}\n\t"                       \
+    "ldmia %[add]!, {r7, r8, r9}\n\t"                    \
+    "add r4, r4, r7\n\t"                                 \
+    "add r5, r5, r8\n\t"                                 \
+    "add r6, r6, r9\n\t"                                 \
+    "and r7, r4, %[overflow]\n\t"                        \
+    "and r8, r5, %[overflow]\n\t"                        \
+    "and r9, r6, %[overflow]\n\t"                        \
+    "sub r7, r7, r7, lsr #6\n\t"                         \
+    "sub r8, r8, r8, lsr #6\n\t"                         \
+    "sub r9, r9, r9, lsr #6\n\t"                         \
+    "orr r4, r4, r7\n\t"                                 \
+    "orr r5, r5, r8\n\t"                                 \
+    "orr r6, r6, r9\n\t"                                 \
+    "and r4, r4, %[components]\n\t"                      \
+    "and r5, r5, %[components]\n\t"                      \
+    "and r6, r6, %[components]\n\t"                      \
+    "stmia %[p], {r4, r5, r6}\n\t"                       \
+    "add %[p], %[p], %[stride], lsl #2\n\t"
+    asm volatile(SIXBIT_GLOW_ROW SIXBIT_GLOW_ROW SIXBIT_GLOW_ROW
+                 : [p] "+r"(top_left), [add] "+r"(additions)
+                 : [stride] "r"(stride), [overflow] "r"(OVERFLOW_MASK), [components] "r"(COMPONENT_MASK)
+                 : "r4", "r5", "r6", "r7", "r8", "r9", "memory");
+#undef SIXBIT_GLOW_ROW
+}
+#endif
 
 const std::uint32_t GLOW_TABLE[4][9] = {
     {glow(0, 8, 8, 0), glow(4, 16, 16, 4), glow(0, 8, 8, 0),
@@ -115,7 +148,11 @@ void swarm_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t
         // Unsigned cells: a ball left of or above the picture is not drawn.
         if (cx >= column_limit || cy >= row_limit) continue;
         std::uint32_t* top_left = pixels32(dst) + cy * dst->width + (cx >> 1);
+#if defined(TARGET_ARM_ROWS)
+        draw_glow_arm(top_left, dst->width, GLOW_TABLE[b.colour]);
+#else
         draw_glow(top_left, dst->width, GLOW_TABLE[b.colour]);
+#endif
     }
 }
 

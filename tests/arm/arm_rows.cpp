@@ -13,6 +13,7 @@
 #include "effects/fades.h"
 #include "effects/filters.h"
 #include "effects/pixel.h"
+#include "effects/swarm.h"
 #include "effects/tilefx.h"
 
 #if !defined(TARGET_ARM_ROWS)
@@ -140,6 +141,20 @@ TEST(ArmRows, MixRowEqualsThePlainRowAtEveryTail) {
         mix_row_by_pixels(s1.data(), s2.data(), want.data(), width, weighted1.data(), weighted2.data());
         mix_row_arm(s1.data(), s2.data(), got.data(), width, weighted1.data(), weighted2.data());
         ASSERT_EQ(got, want);
+    }
+}
+
+TEST(ArmRows, GlowEqualsThePlainGlowForEveryColour) {
+    Words words;
+    constexpr int STRIDE = 7;
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::uint32_t> want(STRIDE * 4);
+        for (auto& w : want) w = six_bit(words.next());
+        std::vector<std::uint32_t> got(want);
+        const std::uint32_t* additions = GLOW_TABLE[round % 4];
+        draw_glow(want.data() + 1, STRIDE, additions);
+        draw_glow_arm(got.data() + 1, STRIDE, additions);
+        ASSERT_EQ(got, want) << "round " << round;
     }
 }
 
