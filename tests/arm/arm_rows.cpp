@@ -12,6 +12,7 @@
 #include "effects/crossfade.h"
 #include "effects/fades.h"
 #include "effects/filters.h"
+#include "effects/fire.h"
 #include "effects/pixel.h"
 #include "effects/swarm.h"
 #include "effects/tilefx.h"
@@ -155,6 +156,25 @@ TEST(ArmRows, GlowEqualsThePlainGlowForEveryColour) {
         draw_glow(want.data() + 1, STRIDE, additions);
         draw_glow_arm(got.data() + 1, STRIDE, additions);
         ASSERT_EQ(got, want) << "round " << round;
+    }
+}
+
+TEST(ArmRows, RisingBlurInWordsEqualsTheVectorShapeApartAndInPlace) {
+    Words words;
+    // Widths of 1 to 5 words and the plane's 64, so the assembly's pairs
+    // leave no word, one word or two for the loop after them.
+    for (int width : {4, 8, 12, 16, 20, 256}) {
+        SCOPED_TRACE(width);
+        const int height = width == 256 ? 256 : 9;
+        std::vector<std::uint8_t> source(static_cast<std::size_t>(width) * height);
+        for (auto& b : source) b = static_cast<std::uint8_t>(words.next());
+        std::vector<std::uint8_t> want(source.size()), got(source.size());
+        rise_blur_vectors(source.data(), want.data(), width, height);
+        rise_blur_words(source.data(), got.data(), width, height);
+        ASSERT_EQ(got, want);
+        std::vector<std::uint8_t> in_place(source);
+        rise_blur_words(in_place.data(), in_place.data(), width, height);
+        ASSERT_EQ(in_place, want) << "in place";
     }
 }
 
