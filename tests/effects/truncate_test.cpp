@@ -1,7 +1,8 @@
 // Truncation toward zero: both shapes on worked values at the edges of the
 // int range and of the float formats, and the two shapes against each other
 // over a sweep of float bit patterns; the bit tests against the compares they
-// stand for, on worked values.
+// stand for, on worked values; the truncated product of a float and a byte
+// value, both shapes on worked roundings and against each other over sweeps.
 #include "effects/truncate.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,82 @@ TEST(TruncateTest, BitTestsGiveTheWorkedAnswers) {
         EXPECT_EQ(float_is_zero(c.v), c.zero) << c.what;
         EXPECT_EQ(float_in_int_range(c.v), c.in_range) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Worked products: the float multiply rounds first, so a product just below
+// a whole number may truncate to it, by a plain rounding or by a tie to even.
+TEST(TruncateTest, ProductShapesGiveTheWorkedValues) {
+    struct Case {
+        const char* what;
+        float w;
+        std::int32_t v;
+        std::int32_t expected;
+    } cases[] = {
+        {"one times 255", 1.0f, 255, 255},
+        {"just below 1 times 255 rounds to below 255", 0.99999994f, 255, 254},
+        {"0.505 times 200 rounds up to 101", from_bits(0x3f0147aeu), 200, 101},
+        {"0.52 times 200 is a tie, rounded up to the even 104", from_bits(0x3f051eb8u), 200, 104},
+        {"its negative", from_bits(0xbf051eb8u), 200, -104},
+        {"and by a negative value", from_bits(0x3f051eb8u), -200, -104},
+        {"1.6666666 times 3 rounds up to 5", from_bits(0x3fd55555u), 3, 5},
+        {"0.005, the smallest exponent worked out, times 200", 0.005f, 200, 1},
+        {"0.01 times 200", 0.01f, 200, 2},
+        {"the float below 2^-8 times 255", from_bits(0x3b7fffffu), 255, 0},
+        {"2^-8 times 255", 0.00390625f, 255, 0},
+        {"2^-8 times 256, past the byte range", 0.00390625f, 256, 1},
+        {"a tie above 2^24 rounds down to even", 8388607.0f, 3, 25165820},
+        {"a tie above 2^24 rounds up to even", 8388605.0f, 3, 25165816},
+        {"times zero", 0.7f, 0, 0},
+        {"zero", 0.0f, 255, 0},
+        {"negative zero", -0.0f, 255, 0},
+        {"smallest subnormal", from_bits(1), 255, 0},
+        {"largest subnormal", from_bits(0x007fffffu), -255, 0},
+        {"smallest normal", from_bits(0x00800000u), 255, 0},
+        {"2^23 times 255, the first exponent left to the float", 8388608.0f, 255, 2139095040},
+        {"-2^23 times 255", -8388608.0f, 255, -2139095040},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(trunc_product_float(c.w, c.v), c.expected) << c.what;
+        EXPECT_EQ(trunc_product_bits(c.w, c.v), c.expected) << c.what;
+        EXPECT_EQ(trunc_product(c.w, c.v), c.expected) << c.what;
+    }
+}
+
+// The bits shape against the float expression: every significand of the two
+// binades below 1 by a few values (so every tie those values make there is
+// met); every 97th significand of the weights the tables use, 2^-9 to 2, by
+// every byte value; and every 4099th significand of every exponent up to the
+// int range's edge, both signs, zeros and subnormals among them, by every
+// value from -256 to 256.
+TEST(TruncateTest, ProductShapesAgreeAcrossTheFloats) {
+    std::int64_t differ = 0;
+    for (std::uint32_t exponent : {125u, 126u}) {
+        for (std::int32_t v : {3, 7, 63, 127, 200, 255}) {
+            for (std::uint32_t significand = 0; significand < 0x800000u; ++significand) {
+                const float w = from_bits((exponent << 23) | significand);
+                differ += trunc_product_bits(w, v) != trunc_product_float(w, v);
+            }
+        }
+    }
+    for (std::uint32_t exponent = 118; exponent <= 127; ++exponent) {
+        for (std::uint32_t significand = 0; significand < 0x800000u; significand += 97) {
+            const float w = from_bits((exponent << 23) | significand);
+            for (std::int32_t v = 0; v <= 255; ++v) differ += trunc_product_bits(w, v) != trunc_product_float(w, v);
+        }
+    }
+    for (std::uint32_t high = 0; high < 512; ++high) {
+        const std::uint32_t exponent = high & 0xffu;
+        if (exponent >= 151) continue;  // beyond the int range the float expression is all there is
+        for (std::uint32_t significand = 0; significand < 0x800000u; significand += 4099) {
+            const float w = from_bits((high << 23) | significand);
+            for (std::int32_t v = -256; v <= 256; ++v) differ += trunc_product_bits(w, v) != trunc_product_float(w, v);
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
