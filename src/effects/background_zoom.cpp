@@ -8,6 +8,7 @@
 
 #include "core/fatal.h"
 #include "core/target.h"
+#include "effects/truncate.h"
 #include "pictures/bitmap.h"
 
 namespace {
@@ -158,8 +159,9 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     // Share of a component value that src2 contributes now, and what is left
     // of a value of src1 and taken from a value of src2 after the brightness.
     // Palette components are 6-bit, but any byte value may occur; only the
-    // values the palettes hold are worked out (each product is a soft-float
-    // call on the ARM9), about 64 of the 256 for 6-bit components.
+    // values the palettes hold are worked out, about 64 of the 256 for 6-bit
+    // components. Each is trunc(w * (float)v) (see trunc_product, which the
+    // ARM9 works out on the float's bits).
     bool used_out[256] = {};
     bool used_in[256] = {};
     for (int entry = 0; entry < 256; ++entry) {
@@ -172,14 +174,12 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     std::uint8_t faded_in[256];
     for (std::int32_t i = 0; i < 256; ++i) {
         if (!used_out[i] && !used_in[i]) continue;
-        const std::uint8_t weight = static_cast<std::uint8_t>(static_cast<std::int32_t>(t * static_cast<float>(i)));
+        const std::uint8_t weight = static_cast<std::uint8_t>(trunc_product(t, i));
         if (used_out[i]) {
-            std::int32_t left = static_cast<std::int32_t>(bright * static_cast<float>(i - weight));
+            std::int32_t left = trunc_product(bright, i - weight);
             faded_out[i] = static_cast<std::uint8_t>(left < 0 ? 0 : left);
         }
-        if (used_in[i]) {
-            faded_in[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(bright * static_cast<float>(weight)));
-        }
+        if (used_in[i]) faded_in[i] = static_cast<std::uint8_t>(trunc_product(bright, weight));
     }
 
     // The cross-fade and the brightness folded into two CLUT-shaped tables,

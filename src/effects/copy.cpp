@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "core/fatal.h"
 #include "core/target.h"
 #include "effects/pixel.h"
+#include "effects/truncate.h"
 
 namespace {
 
@@ -153,9 +155,21 @@ void scale_palette_by_values(const std::uint32_t* palette, float weight, std::ui
         std::uint32_t entry = palette[i];
         for (int shift = 0; shift < 32; shift += 8) used[(entry >> shift) & 0xff] = true;
     }
+    // Weights from 0 up to 2^23 (all the effects pass, 0 to 1) take the
+    // product on the float's bits, a few integer instructions instead of
+    // three library calls; any other weight keeps the float expression and
+    // its conversion to unsigned.
+    std::uint32_t weight_bits;
+    std::memcpy(&weight_bits, &weight, sizeof weight_bits);
     std::uint32_t scaled_byte[256];
-    for (int value = 0; value < 256; ++value) {
-        if (used[value]) scaled_byte[value] = static_cast<std::uint32_t>(weight * static_cast<float>(value));
+    if (weight_bits < 0x4b000000u) {
+        for (int value = 0; value < 256; ++value) {
+            if (used[value]) scaled_byte[value] = static_cast<std::uint32_t>(trunc_product_bits(weight, value));
+        }
+    } else {
+        for (int value = 0; value < 256; ++value) {
+            if (used[value]) scaled_byte[value] = static_cast<std::uint32_t>(weight * static_cast<float>(value));
+        }
     }
     for (int i = 0; i < 256; ++i) {
         std::uint32_t entry = palette[i];

@@ -318,8 +318,9 @@ namespace {
 // Both shapes of the scaled palette, on a palette that holds every byte value
 // in every byte position and on one with a few 6-bit values (the shape by
 // values works out only those), at weights that round and truncate
-// differently; a weight above 1 lets a scaled byte spill into the next, as
-// the formula does.
+// differently (200 x 0.52 is a tie the multiply rounds up to 104, and 255 x
+// the float below 1 rounds to below 255); a weight above 1 lets a scaled
+// byte spill into the next, as the formula does.
 TEST(CopyTest, ScaledPaletteShapesAgreeWithWorkedBytes) {
     std::uint32_t every_byte[256], few_values[256];
     for (std::uint32_t i = 0; i < 256; ++i) {
@@ -327,7 +328,7 @@ TEST(CopyTest, ScaledPaletteShapesAgreeWithWorkedBytes) {
         few_values[i] = rgb18(i % 3 * 31, 63 - i % 5, i % 2 * 17);
     }
     for (const std::uint32_t* palette : {every_byte, few_values}) {
-        for (float weight : {0.0f, 0.3f, 1.0f / 3.0f, 0.5f, 0.999f, 1.0f, 1.7f}) {
+        for (float weight : {0.0f, 0.3f, 1.0f / 3.0f, 0.5f, 0.52f, 0.999f, 0.99999994f, 1.0f, 1.7f}) {
             SCOPED_TRACE(testing::Message() << (palette == every_byte ? "every byte" : "few values") << ", " << weight);
             std::uint32_t by_bytes[256], by_values[256];
             scale_palette_by_bytes(palette, weight, by_bytes);
