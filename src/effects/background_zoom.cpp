@@ -1,10 +1,12 @@
-// Background zoom and Zoom. Each entry owns a copy of its parameters; the
-// weight, fade and column tables are rebuilt by every render, so all floating
-// point stays out of the pixel loop.
+// Background zoom and Zoom. Each entry owns a copy of its parameters (and the
+// background zoom, which byte values its two palettes hold); the weight, fade
+// and column tables are rebuilt by every render, so all floating point stays
+// out of the pixel loop.
 #include "effects/background_zoom.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/fatal.h"
 #include "core/target.h"
@@ -12,6 +14,36 @@
 #include "pictures/bitmap.h"
 
 namespace {
+
+// Which byte values a palette holds, with a copy of the palette it was worked
+// out from. The source palettes seldom change during an entry, and comparing
+// the copy costs the ARM9 far less than marking the 1024 bytes again.
+struct PaletteValues {
+    std::uint32_t palette[256];
+    bool used[256];
+};
+
+struct BackgroundZoomState {
+    BackgroundZoomParams params;
+    PaletteValues out_values;  // of src1
+    PaletteValues in_values;   // of src2
+};
+
+// An all-zero copy holds the value 0 alone, so a fresh record is consistent.
+void forget_values(PaletteValues* values) {
+    std::memset(values->palette, 0, sizeof values->palette);
+    std::memset(values->used, 0, sizeof values->used);
+    values->used[0] = true;
+}
+
+void note_values(PaletteValues* values, const std::uint32_t* palette) {
+    if (std::memcmp(values->palette, palette, sizeof values->palette) == 0) return;
+    std::memcpy(values->palette, palette, sizeof values->palette);
+    std::memset(values->used, 0, sizeof values->used);
+    for (int entry = 0; entry < 256; ++entry) {
+        for (int shift = 0; shift < 32; shift += 8) values->used[(palette[entry] >> shift) & 0xff] = true;
+    }
+}
 
 constexpr std::int32_t SOURCE_SIDE = 128;
 constexpr std::int32_t SOURCE_MASK = SOURCE_SIDE - 1;
@@ -117,14 +149,17 @@ namespace {
 }  // namespace
 
 EffectState background_zoom_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
-    BackgroundZoomParams* state = alloc_records<BackgroundZoomParams>();
-    *state = *static_cast<const BackgroundZoomParams*>(params);
+    BackgroundZoomState* state = alloc_records<BackgroundZoomState>();
+    state->params = *static_cast<const BackgroundZoomParams*>(params);
+    forget_values(&state->out_values);
+    forget_values(&state->in_values);
     return reinterpret_cast<EffectState>(state);
 }
 
 void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
                             std::int32_t duration) {
-    const BackgroundZoomParams& params = *reinterpret_cast<const BackgroundZoomParams*>(state);
+    BackgroundZoomState& zoom = *reinterpret_cast<BackgroundZoomState*>(state);
+    const BackgroundZoomParams& params = zoom.params;
     const std::int32_t width = dst->width;
     const std::int32_t height = dst->height;
 
@@ -162,14 +197,10 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     // values the palettes hold are worked out, about 64 of the 256 for 6-bit
     // components. Each is trunc(w * (float)v) (see trunc_product, which the
     // ARM9 works out on the float's bits).
-    bool used_out[256] = {};
-    bool used_in[256] = {};
-    for (int entry = 0; entry < 256; ++entry) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            used_out[(src1->palette[entry] >> shift) & 0xff] = true;
-            used_in[(src2->palette[entry] >> shift) & 0xff] = true;
-        }
-    }
+    note_values(&zoom.out_values, src1->palette);
+    note_values(&zoom.in_values, src2->palette);
+    const bool* used_out = zoom.out_values.used;
+    const bool* used_in = zoom.in_values.used;
     std::uint8_t faded_out[256];
     std::uint8_t faded_in[256];
     for (std::int32_t i = 0; i < 256; ++i) {

@@ -1,5 +1,6 @@
-// Background zoom and Zoom: the cross-fade arithmetic on flat pictures, the
-// folding of zoom factors, the wrap of source coordinates and the checks.
+// Background zoom and Zoom: the cross-fade arithmetic on flat pictures (and
+// on palettes that change during an entry), the folding of zoom factors, the
+// wrap of source coordinates and the checks.
 #include "effects/background_zoom.h"
 
 #include <vector>
@@ -61,6 +62,35 @@ TEST(BackgroundZoom, CrossFadeAndBrightnessOnFlatPictures) {
         for (int y = 0; y < 128; ++y)
             for (int x = 0; x < 160; ++x) ASSERT_EQ(screen.word(x, y), c.expected) << x << "," << y;
     }
+}
+
+TEST(BackgroundZoom, PaletteChangesBetweenFramesOfOneEntryShow) {
+    // The entry keeps which values each palette holds; a palette that starts
+    // all zero, and one that changes to values it did not hold, must show
+    // as worked out afresh. At t = 0.5: (a - trunc(a / 2)) + trunc(c / 2).
+    TestPicture src1(128, 128, DEPTH_CLUT), src2(128, 128, DEPTH_CLUT), screen(160, 128, DEPTH_TRUECOLOR);
+    src1.fill(1);
+    src2.fill(2);
+    src2->palette[2] = rgb18(20, 63, 1);
+    BackgroundZoomParams params = {4.0f, -1.8f, 9.8f, 4.0f, 20.0f, 1.0f, 1.0f};
+    EffectState state = background_zoom_init(&params, src1, src2, SECOND);
+    struct Step {
+        std::uint32_t src1_colour, expected;
+    } steps[] = {
+        {0, rgb18(10, 31, 0)},
+        {rgb18(17, 5, 33), rgb18(19, 34, 17)},
+        {rgb18(17, 5, 33), rgb18(19, 34, 17)},
+        {rgb18(40, 21, 63), rgb18(30, 42, 32)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.src1_colour);
+        src1->palette[1] = step.src1_colour;
+        screen.fill(0xdeadbeefu);
+        background_zoom_render(state, src1, src2, screen, 500000, SECOND);
+        EXPECT_EQ(screen.word(0, 0), step.expected);
+        EXPECT_EQ(screen.word(159, 127), step.expected);
+    }
+    background_zoom_done(state);
 }
 
 TEST(BackgroundZoom, SamePictureAtTheSameZoomIsReproducedAtAnyMoment) {
