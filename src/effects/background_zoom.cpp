@@ -64,15 +64,19 @@ float across_step(float span, std::int32_t width) {
     return step + step;
 }
 
-void build_columns(std::int32_t* column, std::int32_t width, float sx, float dsx) {
+float build_columns(std::int32_t* column, std::int32_t width, float sx, float dsx) {
     if constexpr (TARGET_HAS_SOFT_FLOAT) {
-        build_columns_bits(column, width, sx, dsx);
+        return build_columns_bits(column, width, sx, dsx);
     } else {
-        build_columns_float(column, width, sx, dsx);
+        return build_columns_float(column, width, sx, dsx);
     }
 }
 
 std::int32_t source_row(float sy) { return (static_cast<std::int32_t>(sy) & SOURCE_MASK) * SOURCE_SIDE; }
+
+// The background's rows are accumulated like the columns, a table's worth at
+// a time.
+constexpr std::int32_t ROW_CHUNK = BACKGROUND_ZOOM_MAX_WIDTH;
 
 bool source_fits(const Bitmap* source) { return source->width == SOURCE_SIDE && source->height >= SOURCE_SIDE; }
 
@@ -146,11 +150,12 @@ namespace {
 
 }  // namespace
 
-void build_columns_float(std::int32_t* column, std::int32_t width, float sx, float dsx) {
+float build_columns_float(std::int32_t* column, std::int32_t width, float sx, float dsx) {
     for (std::int32_t x = 0; x < width; ++x) {
         column[x] = static_cast<std::int32_t>(sx) & SOURCE_MASK;
         sx = sx + dsx;
     }
+    return sx;
 }
 
 // While sx stays within one binade of one sign, it is k units of that
@@ -161,7 +166,7 @@ void build_columns_float(std::int32_t* column, std::int32_t width, float sx, flo
 // is zero, subnormal, 2^24 and above, or dsx is not smaller than sx's
 // binade) one addition is done in float and the binade worked out again:
 // only a few times a row.
-void build_columns_bits(std::int32_t* column, std::int32_t width, float sx, float dsx) {
+float build_columns_bits(std::int32_t* column, std::int32_t width, float sx, float dsx) {
     std::uint32_t step_bits;
     std::memcpy(&step_bits, &dsx, sizeof step_bits);
     // dsx is step_significand x 2^(step_exponent - 150); subnormals (and the
@@ -216,12 +221,12 @@ void build_columns_bits(std::int32_t* column, std::int32_t width, float sx, floa
                 }
                 k = next;
             }
-            if (x == width) break;
         } else {
             column[x++] = static_cast<std::int32_t>(sx) & SOURCE_MASK;
         }
         sx = sx + dsx;
     }
+    return sx;
 }
 
 EffectState background_zoom_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
@@ -321,16 +326,21 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
         column_pairs[2 * x + 1] = column2[x];
     }
 #endif
-    for (std::int32_t y = 0; y < height; ++y, out += width) {
+    std::int32_t row1[ROW_CHUNK];
+    std::int32_t row2[ROW_CHUNK];
+    for (std::int32_t first = 0; first < height; first += ROW_CHUNK) {
+        const std::int32_t rows = height - first < ROW_CHUNK ? height - first : ROW_CHUNK;
+        sy1 = build_columns(row1, rows, sy1, dsy1);
+        sy2 = build_columns(row2, rows, sy2, dsy2);
+        for (std::int32_t y = 0; y < rows; ++y, out += width) {
 #if defined(TARGET_ARM_ROWS)
-        background_row_arm(out, width, source1 + source_row(sy1), source2 + source_row(sy2), column_pairs, fade_out,
-                           fade_in);
+            background_row_arm(out, width, source1 + row1[y] * SOURCE_SIDE, source2 + row2[y] * SOURCE_SIDE,
+                               column_pairs, fade_out, fade_in);
 #else
-        background_row_by_pixels(out, width, source1 + source_row(sy1), column1, fade_out, source2 + source_row(sy2),
-                                 column2, fade_in);
+            background_row_by_pixels(out, width, source1 + row1[y] * SOURCE_SIDE, column1, fade_out,
+                                     source2 + row2[y] * SOURCE_SIDE, column2, fade_in);
 #endif
-        sy1 = sy1 + dsy1;
-        sy2 = sy2 + dsy2;
+        }
     }
 }
 

@@ -164,6 +164,19 @@ TEST(BackgroundZoom, RowsBelowThe128thAreNeverShown) {
         for (int x = 0; x < 160; ++x) ASSERT_NE(screen.word(x, y), tall->palette[255]);
 }
 
+TEST(BackgroundZoom, RowsGoOnAcrossTheRowTables) {
+    // At factor 5 a destination 513 rows high steps exactly one source row a
+    // row from -320 (the drift is all horizontal at t = 0): source row
+    // (y + 64) & 127, on past the first row table's 300 rows.
+    TestPicture rows(128, 128, DEPTH_CLUT), other(128, 128, DEPTH_CLUT), screen(160, 513, DEPTH_TRUECOLOR);
+    fill_palette(rows);
+    fill_palette(other);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) rows.index(x, y) = static_cast<std::uint8_t>(y);
+    render({5.0f, 5.0f, 2.0f, 2.0f, 20.0f, 1.0f, 1.0f}, rows, other, screen, 0);
+    for (int y = 0; y < 513; ++y) ASSERT_EQ(screen.word(7, y), rows->palette[(y + 64) & 127]) << y;
+}
+
 TEST(BackgroundZoom, WidestDestinationIsFilled) {
     TestPicture pattern(128, 128, DEPTH_CLUT), screen(BACKGROUND_ZOOM_MAX_WIDTH, 2, DEPTH_TRUECOLOR);
     fill_pattern(pattern);
@@ -180,16 +193,29 @@ float float_of_bits(std::uint32_t bits) {
     return v;
 }
 
-std::vector<std::int32_t> columns_float(float sx, float dsx, std::int32_t width) {
-    std::vector<std::int32_t> column(static_cast<std::size_t>(width));
-    build_columns_float(column.data(), width, sx, dsx);
-    return column;
+std::uint32_t bits_of_float(float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
 }
 
-std::vector<std::int32_t> columns_bits(float sx, float dsx, std::int32_t width) {
+// The columns, and the bits of the coordinate after the last.
+struct Columns {
+    std::vector<std::int32_t> column;
+    std::uint32_t after;
+    bool operator==(const Columns&) const = default;
+};
+
+Columns columns_float(float sx, float dsx, std::int32_t width) {
     std::vector<std::int32_t> column(static_cast<std::size_t>(width));
-    build_columns_bits(column.data(), width, sx, dsx);
-    return column;
+    const float after = build_columns_float(column.data(), width, sx, dsx);
+    return {column, bits_of_float(after)};
+}
+
+Columns columns_bits(float sx, float dsx, std::int32_t width) {
+    std::vector<std::int32_t> column(static_cast<std::size_t>(width));
+    const float after = build_columns_bits(column.data(), width, sx, dsx);
+    return {column, bits_of_float(after)};
 }
 
 }  // namespace
@@ -216,12 +242,14 @@ TEST(BackgroundZoom, ColumnShapesGiveTheWorkedRoundings) {
     };
     for (const Case& c : cases) {
         const std::int32_t width = static_cast<std::int32_t>(c.expected.size());
-        EXPECT_EQ(columns_float(c.sx, c.dsx, width), c.expected) << c.what;
-        EXPECT_EQ(columns_bits(c.sx, c.dsx, width), c.expected) << c.what;
+        EXPECT_EQ(columns_float(c.sx, c.dsx, width).column, c.expected) << c.what;
+        EXPECT_EQ(columns_bits(c.sx, c.dsx, width).column, c.expected) << c.what;
+        EXPECT_EQ(columns_bits(c.sx, c.dsx, width).after, columns_float(c.sx, c.dsx, width).after) << c.what;
     }
 }
 
-// The two shapes over starts and steps the show uses (about -1300 to 0 by
+// The two shapes, columns and the coordinate after them, over starts and
+// steps the show uses (about -1300 to 0 by
 // about 0 to 16, crossing zero and every power of two on the way), starts
 // and steps of any binade a few binades apart (both signs, with steps whose
 // low bits are clear, so that ties are common), and the edges: zeros,
