@@ -2,6 +2,7 @@
 #include "effects/copy.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -67,6 +68,30 @@ void add_colours(const Bitmap* source, Bitmap* dest, const CopyBlock& block, con
 #endif
         s += source->width;
         d += dest->width;
+    }
+}
+
+// table[i] is palette[i] with every byte b replaced by scaled_byte[b] << its
+// shift. Out of line, so that the ARM9 holds the lookup table's address in a
+// register (inlined, each lookup added the stack offset anew: 3 instructions
+// instead of 1).
+__attribute__((noinline)) void look_up_bytes(const std::uint32_t* palette, const std::uint32_t* scaled_byte,
+                                             std::uint32_t* table) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The entry's bytes in memory order are its bytes from the lowest
+        // up: read one at a time, they need no shift and mask to pick out.
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(palette);
+        for (int i = 0; i < 256; ++i, bytes += 4) {
+            table[i] = scaled_byte[bytes[0]] | (scaled_byte[bytes[1]] << 8) | (scaled_byte[bytes[2]] << 16) |
+                       (scaled_byte[bytes[3]] << 24);
+        }
+    } else {
+        for (int i = 0; i < 256; ++i) {
+            std::uint32_t entry = palette[i];
+            std::uint32_t scaled = 0;
+            for (int shift = 0; shift < 32; shift += 8) scaled |= scaled_byte[(entry >> shift) & 0xff] << shift;
+            table[i] = scaled;
+        }
     }
 }
 
@@ -146,37 +171,26 @@ void scale_palette_by_bytes(const std::uint32_t* palette, float weight, std::uin
 }
 
 void scale_palette_by_values(const std::uint32_t* palette, float weight, std::uint32_t* table) {
-    // A scaled byte depends only on the byte's value: one product per value
-    // the palette holds (each a soft-float call on the ARM9), at most 256
-    // instead of one per byte of the palette, and only 64 or so for 6-bit
-    // components.
-    bool used[256] = {};
-    for (int i = 0; i < 256; ++i) {
-        std::uint32_t entry = palette[i];
-        for (int shift = 0; shift < 32; shift += 8) used[(entry >> shift) & 0xff] = true;
-    }
-    // Weights from 0 up to 2^23 (all the effects pass, 0 to 1) take the
-    // product on the float's bits, a few integer instructions instead of
-    // three library calls; any other weight keeps the float expression and
-    // its conversion to unsigned.
+    // A scaled byte depends only on the byte's value: one product per value,
+    // looked up per palette byte. Weights from 0 up to 2^23 (all the effects
+    // pass, 0 to 1) take the product on the float's bits, a dozen integer
+    // instructions instead of three library calls: so few that working out
+    // all 256 values costs less than finding the 64 or so a palette of 6-bit
+    // components holds. Any other weight keeps the float expression and its
+    // conversion to unsigned.
     std::uint32_t weight_bits;
     std::memcpy(&weight_bits, &weight, sizeof weight_bits);
     std::uint32_t scaled_byte[256];
     if (weight_bits < 0x4b000000u) {
         for (int value = 0; value < 256; ++value) {
-            if (used[value]) scaled_byte[value] = static_cast<std::uint32_t>(trunc_product_bits(weight, value));
+            scaled_byte[value] = static_cast<std::uint32_t>(trunc_product_bits(weight, value));
         }
     } else {
         for (int value = 0; value < 256; ++value) {
-            if (used[value]) scaled_byte[value] = static_cast<std::uint32_t>(weight * static_cast<float>(value));
+            scaled_byte[value] = static_cast<std::uint32_t>(weight * static_cast<float>(value));
         }
     }
-    for (int i = 0; i < 256; ++i) {
-        std::uint32_t entry = palette[i];
-        std::uint32_t scaled = 0;
-        for (int shift = 0; shift < 32; shift += 8) scaled |= scaled_byte[(entry >> shift) & 0xff] << shift;
-        table[i] = scaled;
-    }
+    look_up_bytes(palette, scaled_byte, table);
 }
 
 void add_colour_row_grouped(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table) {

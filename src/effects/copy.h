@@ -73,9 +73,9 @@ float copy_weight(const WeightedCopyParams& params, float t, std::int32_t elapse
 // the pixel loops only read the table.
 void scale_palette(const std::uint32_t* palette, float weight, std::uint32_t* table);
 // Its two shapes, picked by target: a product per palette byte (vectorised on
-// SIMD targets), and a product per byte value the palette holds, looked up
-// per palette byte, each product worked out on the weight's bits (no
-// soft-float call on the ARM9).
+// SIMD targets), and a product per byte value, looked up per palette byte,
+// each product worked out on the weight's bits (no soft-float call on the
+// ARM9).
 void scale_palette_by_bytes(const std::uint32_t* palette, float weight, std::uint32_t* table);
 void scale_palette_by_values(const std::uint32_t* palette, float weight, std::uint32_t* table);
 

@@ -316,8 +316,8 @@ TEST(CopyDeathTest, RefusedDepthCombinations) {
 namespace {
 
 // Both shapes of the scaled palette, on a palette that holds every byte value
-// in every byte position and on one with a few 6-bit values (the shape by
-// values works out only those), at weights that round and truncate
+// in every byte position and on one with a few 6-bit values, at weights that
+// round and truncate
 // differently (200 x 0.52 is a tie the multiply rounds up to 104, and 255 x
 // the float below 1 rounds to below 255); a weight above 1 lets a scaled
 // byte spill into the next, as the formula does.
