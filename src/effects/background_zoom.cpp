@@ -146,10 +146,6 @@ void background_row_arm(std::uint32_t* out, std::int32_t width, const std::uint8
 }
 #endif
 
-namespace {
-
-}  // namespace
-
 float build_columns_float(std::int32_t* column, std::int32_t width, float sx, float dsx) {
     for (std::int32_t x = 0; x < width; ++x) {
         column[x] = static_cast<std::int32_t>(sx) & SOURCE_MASK;
