@@ -187,18 +187,6 @@ TEST(BackgroundZoom, WidestDestinationIsFilled) {
 
 namespace {
 
-float float_of_bits(std::uint32_t bits) {
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-std::uint32_t bits_of_float(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
 // The columns, and the bits of the coordinate after the last.
 struct Columns {
     std::vector<std::int32_t> column;
@@ -274,10 +262,10 @@ TEST(BackgroundZoom, ColumnShapesAgreeOverStartsAndSteps) {
         const std::uint32_t clear = next() % 24;
         const std::uint32_t step_exponent = exponent > apart + 1 ? exponent - apart : 1;
         const std::uint32_t step = ((next() & 0x807fffffu) >> clear << clear) | (step_exponent << 23);
-        differ += columns_float(float_of_bits(start), float_of_bits(step), width) !=
-                  columns_bits(float_of_bits(start), float_of_bits(step), width);
+        differ += columns_float(float_from_bits(start), float_from_bits(step), width) !=
+                  columns_bits(float_from_bits(start), float_from_bits(step), width);
     }
-    const float edges[] = {0.0f, -0.0f, float_of_bits(1), float_of_bits(0x807fffffu), float_of_bits(0x00800000u),
+    const float edges[] = {0.0f, -0.0f, float_from_bits(1), float_from_bits(0x807fffffu), float_from_bits(0x00800000u),
                            1.0f, -1.0f, 8388608.0f, -8388608.0f, 16777216.0f, 0.5f, 3.0f, -127.99999f};
     for (float sx : edges) {
         for (float dsx : edges) differ += columns_float(sx, dsx, width) != columns_bits(sx, dsx, width);

@@ -10,19 +10,10 @@
 #include <cstring>
 #include <limits>
 
+#include "support/test_support.h"
+
 namespace {
 
-float from_bits(std::uint32_t bits) {
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-std::uint32_t bits_of(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
 
 // Bit patterns in and out, as the division gives them.
 TEST(ReciprocalTest, BothShapesGiveTheWorkedValues) {
@@ -55,13 +46,13 @@ TEST(ReciprocalTest, BothShapesGiveTheWorkedValues) {
         {"minus infinity", 0xff800000u, 0x80000000u},
     };
     for (const Case& c : cases) {
-        const float q = from_bits(c.q);
-        EXPECT_EQ(bits_of(reciprocal_divide(q)), c.expected) << c.what;
-        EXPECT_EQ(bits_of(reciprocal_bits(q)), c.expected) << c.what;
-        EXPECT_EQ(bits_of(reciprocal(q)), c.expected) << c.what;
+        const float q = float_from_bits(c.q);
+        EXPECT_EQ(bits_of_float(reciprocal_divide(q)), c.expected) << c.what;
+        EXPECT_EQ(bits_of_float(reciprocal_bits(q)), c.expected) << c.what;
+        EXPECT_EQ(bits_of_float(reciprocal(q)), c.expected) << c.what;
     }
     EXPECT_TRUE(std::isnan(reciprocal_bits(std::numeric_limits<float>::quiet_NaN())));
-    EXPECT_TRUE(std::isnan(reciprocal_bits(from_bits(0xff800001u))));
+    EXPECT_TRUE(std::isnan(reciprocal_bits(float_from_bits(0xff800001u))));
 }
 
 // The rounding depends on the significand alone, so all 2^23 significands at
@@ -73,8 +64,8 @@ TEST(ReciprocalTest, IntegerShapeMatchesTheDivisionForEverySignificand) {
     int differ = 0;
     for (std::uint32_t exponent : {127u, 252u}) {
         for (std::uint32_t fraction = 0; fraction < (1u << 23); ++fraction) {
-            const float q = from_bits((exponent << 23) | fraction);
-            differ += bits_of(reciprocal_bits(q)) != bits_of(1.0f / q);
+            const float q = float_from_bits((exponent << 23) | fraction);
+            differ += bits_of_float(reciprocal_bits(q)) != bits_of_float(1.0f / q);
         }
     }
     EXPECT_EQ(differ, 0);
@@ -82,8 +73,8 @@ TEST(ReciprocalTest, IntegerShapeMatchesTheDivisionForEverySignificand) {
     for (std::uint32_t sign_exponent = 0; sign_exponent < 512; ++sign_exponent) {
         if ((sign_exponent & 255) == 255) continue;  // NaN and the infinities: above
         for (std::uint32_t fraction : {0u, 1u, 0x2aaaabu, 0x400000u, 0x7ffffeu, 0x7fffffu}) {
-            const float q = from_bits((sign_exponent << 23) | fraction);
-            EXPECT_EQ(bits_of(reciprocal_bits(q)), bits_of(1.0f / q)) << std::hex << bits_of(q);
+            const float q = float_from_bits((sign_exponent << 23) | fraction);
+            EXPECT_EQ(bits_of_float(reciprocal_bits(q)), bits_of_float(1.0f / q)) << std::hex << bits_of_float(q);
         }
     }
 }

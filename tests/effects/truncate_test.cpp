@@ -11,13 +11,9 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+#include "support/test_support.h"
 
-float from_bits(std::uint32_t bits) {
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
+namespace {
 
 constexpr int INT_MAX_VALUE = std::numeric_limits<int>::max();
 constexpr int INT_MIN_VALUE = std::numeric_limits<int>::min();
@@ -30,7 +26,7 @@ TEST(TruncateTest, BothShapesGiveTheWorkedValues) {
     } cases[] = {
         {"zero", 0.0f, 0},
         {"negative zero", -0.0f, 0},
-        {"smallest subnormal", from_bits(1), 0},
+        {"smallest subnormal", float_from_bits(1), 0},
         {"just below 1", 0.99999994f, 0},
         {"just above -1", -0.99999994f, 0},
         {"one", 1.0f, 1},
@@ -47,7 +43,7 @@ TEST(TruncateTest, BothShapesGiveTheWorkedValues) {
         {"infinity", std::numeric_limits<float>::infinity(), INT_MAX_VALUE},
         {"minus infinity", -std::numeric_limits<float>::infinity(), INT_MIN_VALUE},
         {"quiet NaN", std::numeric_limits<float>::quiet_NaN(), 0},
-        {"negative NaN with the smallest payload", from_bits(0xff800001u), 0},
+        {"negative NaN with the smallest payload", float_from_bits(0xff800001u), 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(trunc_to_int_compares(c.v), c.expected) << c.what;
@@ -61,7 +57,7 @@ TEST(TruncateTest, BothShapesGiveTheWorkedValues) {
 TEST(TruncateTest, BothShapesAgreeAcrossTheFloats) {
     int differ = 0;
     for (std::uint64_t bits = 0; bits <= 0xffffffffu; bits += 251) {
-        float v = from_bits(static_cast<std::uint32_t>(bits));
+        float v = float_from_bits(static_cast<std::uint32_t>(bits));
         differ += trunc_to_int_bits(v) != trunc_to_int_compares(v);
     }
     EXPECT_EQ(differ, 0);
@@ -77,8 +73,8 @@ TEST(TruncateTest, BitTestsGiveTheWorkedAnswers) {
     } cases[] = {
         {"zero", 0.0f, true, true},
         {"negative zero", -0.0f, true, true},
-        {"smallest subnormal", from_bits(1), false, true},
-        {"negative smallest subnormal", from_bits(0x80000001u), false, true},
+        {"smallest subnormal", float_from_bits(1), false, true},
+        {"negative smallest subnormal", float_from_bits(0x80000001u), false, true},
         {"largest float below 2^31", 2147483520.0f, false, true},
         {"2^31", 2147483648.0f, false, false},
         {"-2^31", -2147483648.0f, false, true},
@@ -86,7 +82,7 @@ TEST(TruncateTest, BitTestsGiveTheWorkedAnswers) {
         {"infinity", std::numeric_limits<float>::infinity(), false, false},
         {"minus infinity", -std::numeric_limits<float>::infinity(), false, false},
         {"quiet NaN", std::numeric_limits<float>::quiet_NaN(), false, false},
-        {"negative NaN", from_bits(0xffc00000u), false, false},
+        {"negative NaN", float_from_bits(0xffc00000u), false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(float_is_zero(c.v), c.zero) << c.what;
@@ -109,14 +105,14 @@ TEST(TruncateTest, ProductShapesGiveTheWorkedValues) {
     } cases[] = {
         {"one times 255", 1.0f, 255, 255},
         {"just below 1 times 255 rounds to below 255", 0.99999994f, 255, 254},
-        {"0.505 times 200 rounds up to 101", from_bits(0x3f0147aeu), 200, 101},
-        {"0.52 times 200 is a tie, rounded up to the even 104", from_bits(0x3f051eb8u), 200, 104},
-        {"its negative", from_bits(0xbf051eb8u), 200, -104},
-        {"and by a negative value", from_bits(0x3f051eb8u), -200, -104},
-        {"1.6666666 times 3 rounds up to 5", from_bits(0x3fd55555u), 3, 5},
+        {"0.505 times 200 rounds up to 101", float_from_bits(0x3f0147aeu), 200, 101},
+        {"0.52 times 200 is a tie, rounded up to the even 104", float_from_bits(0x3f051eb8u), 200, 104},
+        {"its negative", float_from_bits(0xbf051eb8u), 200, -104},
+        {"and by a negative value", float_from_bits(0x3f051eb8u), -200, -104},
+        {"1.6666666 times 3 rounds up to 5", float_from_bits(0x3fd55555u), 3, 5},
         {"0.005, the smallest exponent worked out, times 200", 0.005f, 200, 1},
         {"0.01 times 200", 0.01f, 200, 2},
-        {"the float below 2^-8 times 255", from_bits(0x3b7fffffu), 255, 0},
+        {"the float below 2^-8 times 255", float_from_bits(0x3b7fffffu), 255, 0},
         {"2^-8 times 255", 0.00390625f, 255, 0},
         {"2^-8 times 256, past the byte range", 0.00390625f, 256, 1},
         {"a tie above 2^24 rounds down to even", 8388607.0f, 3, 25165820},
@@ -124,9 +120,9 @@ TEST(TruncateTest, ProductShapesGiveTheWorkedValues) {
         {"times zero", 0.7f, 0, 0},
         {"zero", 0.0f, 255, 0},
         {"negative zero", -0.0f, 255, 0},
-        {"smallest subnormal", from_bits(1), 255, 0},
-        {"largest subnormal", from_bits(0x007fffffu), -255, 0},
-        {"smallest normal", from_bits(0x00800000u), 255, 0},
+        {"smallest subnormal", float_from_bits(1), 255, 0},
+        {"largest subnormal", float_from_bits(0x007fffffu), -255, 0},
+        {"smallest normal", float_from_bits(0x00800000u), 255, 0},
         {"2^23 times 255, the first exponent left to the float", 8388608.0f, 255, 2139095040},
         {"-2^23 times 255", -8388608.0f, 255, -2139095040},
     };
@@ -148,14 +144,14 @@ TEST(TruncateTest, ProductShapesAgreeAcrossTheFloats) {
     for (std::uint32_t exponent : {125u, 126u}) {
         for (std::int32_t v : {3, 7, 63, 127, 200, 255}) {
             for (std::uint32_t significand = 0; significand < 0x800000u; ++significand) {
-                const float w = from_bits((exponent << 23) | significand);
+                const float w = float_from_bits((exponent << 23) | significand);
                 differ += trunc_product_bits(w, v) != trunc_product_float(w, v);
             }
         }
     }
     for (std::uint32_t exponent = 118; exponent <= 127; ++exponent) {
         for (std::uint32_t significand = 0; significand < 0x800000u; significand += 97) {
-            const float w = from_bits((exponent << 23) | significand);
+            const float w = float_from_bits((exponent << 23) | significand);
             for (std::int32_t v = 0; v <= 255; ++v) differ += trunc_product_bits(w, v) != trunc_product_float(w, v);
         }
     }
@@ -163,7 +159,7 @@ TEST(TruncateTest, ProductShapesAgreeAcrossTheFloats) {
         const std::uint32_t exponent = high & 0xffu;
         if (exponent >= 151) continue;  // beyond the int range the float expression is all there is
         for (std::uint32_t significand = 0; significand < 0x800000u; significand += 4099) {
-            const float w = from_bits((high << 23) | significand);
+            const float w = float_from_bits((high << 23) | significand);
             for (std::int32_t v = -256; v <= 256; ++v) differ += trunc_product_bits(w, v) != trunc_product_float(w, v);
         }
     }
