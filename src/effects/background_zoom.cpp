@@ -108,37 +108,28 @@ void background_row_arm(std::uint32_t* out, std::int32_t width, const std::uint8
     const std::int32_t whole = width & ~3;
     if (whole > 0) {
         std::uint32_t* const end = out + whole;
+#define SIXBIT_BACKGROUND_PAIR                       \
+    "ldmia %[pairs]!, {r4, r5, r6, r7}\n\t"            \
+    "ldrb r4, [%[row1], r4]\n\t"                       \
+    "ldrb r5, [%[row2], r5]\n\t"                       \
+    "ldrb r6, [%[row1], r6]\n\t"                       \
+    "ldrb r7, [%[row2], r7]\n\t"                       \
+    "ldr r4, [%[fade_out], r4, lsl #2]\n\t"            \
+    "ldr r5, [%[fade_in], r5, lsl #2]\n\t"             \
+    "ldr r6, [%[fade_out], r6, lsl #2]\n\t"            \
+    "ldr r7, [%[fade_in], r7, lsl #2]\n\t"             \
+    "add r4, r4, r5\n\t"                               \
+    "add r6, r6, r7\n\t"                               \
+    "stmia %[out]!, {r4, r6}\n\t"
         asm volatile(
             "1:\n\t"
-            "ldmia %[pairs]!, {r4, r5, r6, r7}\n\t"
-            "ldrb r4, [%[row1], r4]\n\t"
-            "ldrb r5, [%[row2], r5]\n\t"
-            "ldrb r6, [%[row1], r6]\n\t"
-            "ldrb r7, [%[row2], r7]\n\t"
-            "ldr r4, [%[fade_out], r4, lsl #2]\n\t"
-            "ldr r5, [%[fade_in], r5, lsl #2]\n\t"
-            "ldr r6, [%[fade_out], r6, lsl #2]\n\t"
-            "ldr r7, [%[fade_in], r7, lsl #2]\n\t"
-            "add r4, r4, r5\n\t"
-            "add r6, r6, r7\n\t"
-            "stmia %[out]!, {r4, r6}\n\t"
-            "ldmia %[pairs]!, {r4, r5, r6, r7}\n\t"
-            "ldrb r4, [%[row1], r4]\n\t"
-            "ldrb r5, [%[row2], r5]\n\t"
-            "ldrb r6, [%[row1], r6]\n\t"
-            "ldrb r7, [%[row2], r7]\n\t"
-            "ldr r4, [%[fade_out], r4, lsl #2]\n\t"
-            "ldr r5, [%[fade_in], r5, lsl #2]\n\t"
-            "ldr r6, [%[fade_out], r6, lsl #2]\n\t"
-            "ldr r7, [%[fade_in], r7, lsl #2]\n\t"
-            "add r4, r4, r5\n\t"
-            "add r6, r6, r7\n\t"
-            "stmia %[out]!, {r4, r6}\n\t"
+            SIXBIT_BACKGROUND_PAIR SIXBIT_BACKGROUND_PAIR
             "cmp %[out], %[end]\n\t"
             "bne 1b"
             : [out] "+r"(out), [pairs] "+r"(column_pairs)
             : [row1] "r"(row1), [row2] "r"(row2), [fade_out] "r"(fade_out), [fade_in] "r"(fade_in), [end] "r"(end)
             : "r4", "r5", "r6", "r7", "cc", "memory");
+#undef SIXBIT_BACKGROUND_PAIR
     }
     for (std::int32_t x = whole; x < width; ++x, column_pairs += 2) {
         *out++ = fade_out[row1[column_pairs[0]]] + fade_in[row2[column_pairs[1]]];

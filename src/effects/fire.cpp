@@ -146,44 +146,31 @@ sixbit_rise_blur_pairs_arm:
     add r3, r2, r3, lsl #3
     mov r4, #0xff
     orr r4, r4, #0xff0000
+    @ One word: R in \row and \row_next (loaded), V of this word in
+    @ \even/\odd, of the next in \next_even/\next_odd.
+    .macro rise_word row, row_next, even, odd, next_even, next_odd
+    ldr \row_next, [r0], #4
+    ldr r11, [r1], #4
+    mov r12, \row, lsr #24
+    orr r12, r12, \row_next, lsl #8
+    and lr, r12, r4
+    and r12, r4, r12, lsr #8
+    and \next_even, r11, r4
+    add \next_even, \next_even, lr
+    and lr, r4, r11, lsr #8
+    add \next_odd, r12, lr
+    add r12, \even, \odd
+    and r12, r4, r12, lsr #2
+    mov lr, \even, lsr #16
+    orr lr, lr, \next_even, lsl #16
+    add lr, lr, \odd
+    and lr, r4, lr, lsr #2
+    orr r12, r12, lr, lsl #8
+    str r12, [r2], #4
+    .endm
 1:
-    ldr r6, [r0], #4
-    ldr r11, [r1], #4
-    mov r12, r5, lsr #24
-    orr r12, r12, r6, lsl #8
-    and lr, r12, r4
-    and r12, r4, r12, lsr #8
-    and r9, r11, r4
-    add r9, r9, lr
-    and lr, r4, r11, lsr #8
-    add r10, r12, lr
-    add r12, r7, r8
-    and r12, r4, r12, lsr #2
-    mov lr, r7, lsr #16
-    orr lr, lr, r9, lsl #16
-    add lr, lr, r8
-    and lr, r4, lr, lsr #2
-    orr r12, r12, lr, lsl #8
-    str r12, [r2], #4
-
-    ldr r5, [r0], #4
-    ldr r11, [r1], #4
-    mov r12, r6, lsr #24
-    orr r12, r12, r5, lsl #8
-    and lr, r12, r4
-    and r12, r4, r12, lsr #8
-    and r7, r11, r4
-    add r7, r7, lr
-    and lr, r4, r11, lsr #8
-    add r8, r12, lr
-    add r12, r9, r10
-    and r12, r4, r12, lsr #2
-    mov lr, r9, lsr #16
-    orr lr, lr, r7, lsl #16
-    add lr, lr, r10
-    and lr, r4, lr, lsr #2
-    orr r12, r12, lr, lsl #8
-    str r12, [r2], #4
+    rise_word r5, r6, r7, r8, r9, r10
+    rise_word r6, r5, r9, r10, r7, r8
     cmp r2, r3
     bne 1b
     pop {r3}
@@ -193,6 +180,7 @@ sixbit_rise_blur_pairs_arm:
     pop {r4, r5, r6, r7, r8, r9, r10, r11, lr}
     bx lr
     .size sixbit_rise_blur_pairs_arm, .-sixbit_rise_blur_pairs_arm
+    .purgem rise_word
 )");
 #endif
 
