@@ -45,6 +45,13 @@ inline float float_from_bits(std::uint32_t bits) {
     return f;
 }
 
+// The float operations as calls with the operands in the order written, for
+// the cases the fast paths leave: inline, a compiler may swap the operands
+// of a + b or a x b, and with two NaNs that changes whose bits come back.
+TARGET_KEEP_ARGUMENTS inline float float_add_call(float a, float b) { return a + b; }
+TARGET_KEEP_ARGUMENTS inline float float_sub_call(float a, float b) { return a - b; }
+TARGET_KEEP_ARGUMENTS inline float float_mul_call(float a, float b) { return a * b; }
+
 // After an add, the significands' sum or difference r lies below 2^31; by
 // r's top byte, the left shift that brings its leading one to bit 30. A top
 // byte of 0 (a cancellation of 7 bits or more, or r = 0) gives 255, which
@@ -116,7 +123,7 @@ inline float float_mul(const FloatFactor& f, float x) {
         : slow);
     return float_from_bits(result);
 slow:
-    return f.value * x;
+    return float_mul_call(f.value, x);
 }
 
 // x x. Its exponent must lie in [64, 190] for a normal square; the product's
@@ -149,7 +156,7 @@ inline float float_square(float x) {
         : slow);
     return float_from_bits(result);
 slow:
-    return x * x;
+    return float_mul_call(x, x);
 }
 
 // The add of A and B, |A| >= |B|, with e holding A's biased exponent; the
@@ -215,7 +222,7 @@ inline float float_add(float a, float b) {
     SIXBIT_ADD(ab, bb, "pl", "mi", "and %[e], %[b], #0x80000000\n\t");
     return float_from_bits(e);
 slow:
-    return a + b;
+    return float_add_call(a, b);
 }
 
 // a - b: b's sign taken as flipped, so different signs add the magnitudes.
@@ -225,7 +232,7 @@ inline float float_sub(float a, float b) {
     SIXBIT_ADD(ab, bb, "mi", "pl", "and %[e], %[b], #0x80000000\n\teor %[e], %[e], #0x80000000\n\t");
     return float_from_bits(e);
 slow:
-    return a - b;
+    return float_sub_call(a, b);
 }
 
 #undef SIXBIT_ADD
