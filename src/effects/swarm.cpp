@@ -8,6 +8,7 @@
 #include "core/target.h"
 #include "effects/pixel.h"
 #include "effects/reciprocal.h"
+#include "effects/soft_float_arm.h"
 #include "effects/truncate.h"
 #include "pictures/bitmap.h"
 
@@ -131,16 +132,21 @@ void swarm_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t
     int column_limit = drawing ? 2 * (dst->width - 3) : 0;
     int row_limit = drawing ? dst->height - 2 : 0;
 
+    // The float steps in the float functions of soft_float_arm.h: plain
+    // float operations, or on ARM their inline fast paths, with the same bits.
+    const FloatFactor inertia = float_factor(p.inertia);
+    const FloatFactor damping = float_factor(p.damping);
     for (int i = 0; i < p.count; ++i) {
         Ball& b = balls[i];
-        float dx = attractor_x - b.x;
-        float dy = attractor_y - b.y;
-        float q = p.inertia * (dx * dx + dy * dy);
+        float dx = float_sub(attractor_x, b.x);
+        float dy = float_sub(attractor_y, b.y);
+        float q = float_mul(inertia, float_add(float_square(dx), float_square(dy)));
         float pull = float_is_zero(q) ? PULL_AT_ZERO : reciprocal(q);
-        b.vx = p.damping * (b.vx + pull * dx);
-        b.vy = p.damping * (b.vy + pull * dy);
-        b.x = b.x + b.vx;
-        b.y = b.y + b.vy;
+        const FloatFactor pulling = float_factor(pull);
+        b.vx = float_mul(damping, float_add(b.vx, float_mul(pulling, dx)));
+        b.vy = float_mul(damping, float_add(b.vy, float_mul(pulling, dy)));
+        b.x = float_add(b.x, b.vx);
+        b.y = float_add(b.y, b.vy);
 
         if (!drawing) continue;
         int cx, cy;
