@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/float_bits.h"
 #include "core/target.h"
 
 // A factor of many products (the swarm's damping and inertia, or one ball's
@@ -32,18 +33,6 @@ struct FloatFactor {
 };
 
 #if defined(TARGET_ARM_ROWS)
-
-inline std::uint32_t float_bits(float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
-
-inline float float_from_bits(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 // The float operations as calls with the operands in the order written, for
 // the cases the fast paths leave: inline, a compiler may swap the operands

@@ -197,13 +197,13 @@ struct Columns {
 Columns columns_float(float sx, float dsx, std::int32_t width) {
     std::vector<std::int32_t> column(static_cast<std::size_t>(width));
     const float after = build_columns_float(column.data(), width, sx, dsx);
-    return {column, bits_of_float(after)};
+    return {column, float_bits(after)};
 }
 
 Columns columns_bits(float sx, float dsx, std::int32_t width) {
     std::vector<std::int32_t> column(static_cast<std::size_t>(width));
     const float after = build_columns_bits(column.data(), width, sx, dsx);
-    return {column, bits_of_float(after)};
+    return {column, float_bits(after)};
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ TEST(ReciprocalTest, BothShapesGiveTheWorkedValues) {
     };
     for (const Case& c : cases) {
         const float q = float_from_bits(c.q);
-        EXPECT_EQ(bits_of_float(reciprocal_divide(q)), c.expected) << c.what;
-        EXPECT_EQ(bits_of_float(reciprocal_bits(q)), c.expected) << c.what;
-        EXPECT_EQ(bits_of_float(reciprocal(q)), c.expected) << c.what;
+        EXPECT_EQ(float_bits(reciprocal_divide(q)), c.expected) << c.what;
+        EXPECT_EQ(float_bits(reciprocal_bits(q)), c.expected) << c.what;
+        EXPECT_EQ(float_bits(reciprocal(q)), c.expected) << c.what;
     }
     EXPECT_TRUE(std::isnan(reciprocal_bits(std::numeric_limits<float>::quiet_NaN())));
     EXPECT_TRUE(std::isnan(reciprocal_bits(float_from_bits(0xff800001u))));
@@ -65,7 +65,7 @@ TEST(ReciprocalTest, IntegerShapeMatchesTheDivisionForEverySignificand) {
     for (std::uint32_t exponent : {127u, 252u}) {
         for (std::uint32_t fraction = 0; fraction < (1u << 23); ++fraction) {
             const float q = float_from_bits((exponent << 23) | fraction);
-            differ += bits_of_float(reciprocal_bits(q)) != bits_of_float(1.0f / q);
+            differ += float_bits(reciprocal_bits(q)) != float_bits(1.0f / q);
         }
     }
     EXPECT_EQ(differ, 0);
@@ -74,7 +74,7 @@ TEST(ReciprocalTest, IntegerShapeMatchesTheDivisionForEverySignificand) {
         if ((sign_exponent & 255) == 255) continue;  // NaN and the infinities: above
         for (std::uint32_t fraction : {0u, 1u, 0x2aaaabu, 0x400000u, 0x7ffffeu, 0x7fffffu}) {
             const float q = float_from_bits((sign_exponent << 23) | fraction);
-            EXPECT_EQ(bits_of_float(reciprocal_bits(q)), bits_of_float(1.0f / q)) << std::hex << bits_of_float(q);
+            EXPECT_EQ(float_bits(reciprocal_bits(q)), float_bits(1.0f / q)) << std::hex << float_bits(q);
         }
     }
 }

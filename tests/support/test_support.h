@@ -5,26 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/devices.h"
 #include "core/fatal.h"
+#include "core/float_bits.h"
 #include "pictures/bitmap.h"
-
-// A float from its bit pattern, and back: worked values at the edges of the
-// float steps are given as bits.
-inline float float_from_bits(std::uint32_t bits) {
-    float v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-inline std::uint32_t bits_of_float(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
 
 // Escapes a literal text for use as a death-test regular expression.
 std::string regex_literal(const std::string& text);
