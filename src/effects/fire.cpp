@@ -1,11 +1,16 @@
 // The fire process: the shared generator, the drops and the rising blur (in
-// generic vectors for SIMD targets, in 32-bit words for the ARM9).
+// SSE2 vectors on x86-64, generic vectors for other SIMD targets, 32-bit
+// words for the ARM9).
 #include "effects/fire.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include "core/target.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 Drop drops[DROP_COUNT];
 
@@ -55,6 +60,57 @@ Words8 widen(const std::uint8_t* p) {
 }
 
 }  // namespace
+
+#if defined(__SSE2__)
+void rise_blur_sse2(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::memset(dst, 0, w);
+    const __m128i zero = _mm_setzero_si128();
+    // The four terms of sixteen pixels in 16-bit lanes, low and high halves.
+    auto quarter = [zero](__m128i a, __m128i b, __m128i c, __m128i d) {
+        __m128i low = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                    _mm_add_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)));
+        __m128i high = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)),
+                                     _mm_add_epi16(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero)));
+        return _mm_packus_epi16(_mm_srli_epi16(low, 2), _mm_srli_epi16(high, 2));
+    };
+    for (int k = 1; k <= height - 2; ++k) {
+        const std::uint8_t* row = src + static_cast<std::size_t>(k) * w;
+        const std::uint8_t* next_row = row + w;
+        std::uint8_t* out = dst + static_cast<std::size_t>(k) * w;
+        const unsigned after = k + 2 < height ? next_row[w] : 0u;
+        // The first pixel leaves out two of its four terms; worked out before
+        // the row is written, as src may be dst.
+        const auto first = static_cast<std::uint8_t>((row[0] + (width > 1 ? next_row[1] : after)) >> 2);
+        // The row's pixels left of each column come from the vector read
+        // before, never from memory already written.
+        __m128i previous = zero;
+        int j = 0;
+        for (; j + 16 <= width; j += 16) {
+            __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + j));
+            __m128i left = _mm_or_si128(_mm_slli_si128(here, 1), _mm_srli_si128(previous, 15));
+            __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next_row + j));
+            // At the row's end the pixel after the row below is `after`.
+            __m128i below_right =
+                j + 17 <= width ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(next_row + j + 1))
+                                : _mm_or_si128(_mm_srli_si128(below, 1),
+                                               _mm_slli_si128(_mm_cvtsi32_si128(static_cast<int>(after)), 15));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), quarter(left, here, below, below_right));
+            previous = here;
+        }
+        unsigned left = static_cast<unsigned>(_mm_extract_epi16(previous, 7)) >> 8;
+        for (; j < width; ++j) {
+            unsigned here = row[j];
+            unsigned below_right = j + 1 < width ? next_row[j + 1] : after;
+            out[j] = static_cast<std::uint8_t>((left + here + next_row[j] + below_right) >> 2);
+            left = here;
+        }
+        out[0] = first;
+    }
+    std::memset(dst + static_cast<std::size_t>(height - 1) * w, 0, w);
+}
+#endif
 
 void rise_blur_vectors(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
     if (width <= 0 || height <= 0) return;
@@ -252,9 +308,13 @@ void rise_blur_words(const std::uint8_t* src, std::uint8_t* dst, int width, int 
 }
 
 void rise_blur(const std::uint8_t* src, std::uint8_t* dst, int width, int height) {
+#if defined(__SSE2__)
+    rise_blur_sse2(src, dst, width, height);
+#else
     if constexpr (TARGET_HAS_SIMD) {
         rise_blur_vectors(src, dst, width, height);
     } else {
         rise_blur_words(src, dst, width, height);
     }
+#endif
 }

@@ -47,7 +47,7 @@ std::uint32_t drop_advance(Drop& drop, int row_length);
 // the row below is the first of the row after it (0 past the picture).
 void rise_blur(const std::uint8_t* src, std::uint8_t* dst, int width, int height);
 
-// The two shapes of rise_blur, both exact; rise_blur picks the one that suits
+// The shapes of rise_blur, all exact; rise_blur picks the one that suits
 // the target. Eight pixels at a time in the compiler's generic vectors (SIMD
 // where the target has it):
 void rise_blur_vectors(const std::uint8_t* src, std::uint8_t* dst, int width, int height);
@@ -55,3 +55,7 @@ void rise_blur_vectors(const std::uint8_t* src, std::uint8_t* dst, int width, in
 // SIMD (the ARM9). Needs rows of a multiple of 4 pixels on word boundaries;
 // other pictures go to rise_blur_vectors.
 void rise_blur_words(const std::uint8_t* src, std::uint8_t* dst, int width, int height);
+#if defined(__SSE2__)
+// Sixteen pixels at a time in SSE2 vectors (x86-64), any width.
+void rise_blur_sse2(const std::uint8_t* src, std::uint8_t* dst, int width, int height);
+#endif

@@ -75,12 +75,17 @@ std::vector<std::uint8_t> plain_rise_blur(const std::vector<std::uint8_t>& src, 
 // the word rows (multiples of 4) and sizes that do not; bytes up to 255 so
 // that four-byte sums reach the top of their lanes.
 TEST(RiseBlurTest, MatchesThePlainFormulaInPlaceAndSeparately) {
-    const std::pair<int, int> sizes[] = {{256, 256}, {160, 128}, {300, 6}, {4, 3},
-                                         {8, 4},     {513, 4},   {9, 3},   {7, 2}, {1, 5}};
+    const std::pair<int, int> sizes[] = {{256, 256}, {160, 128}, {300, 6}, {4, 3},  {8, 4}, {513, 4},
+                                         {9, 3},     {7, 2},     {1, 5},   {16, 3}, {17, 4}, {33, 3}};
     const struct {
         const char* name;
         void (*blur)(const std::uint8_t*, std::uint8_t*, int, int);
-    } shapes[] = {{"rise_blur", rise_blur}, {"vectors", rise_blur_vectors}, {"words", rise_blur_words}};
+    } shapes[] = {
+        {"rise_blur", rise_blur}, {"vectors", rise_blur_vectors}, {"words", rise_blur_words},
+#if defined(__SSE2__)
+        {"sse2", rise_blur_sse2},
+#endif
+    };
     for (auto [w, h] : sizes) {
         std::vector<std::uint8_t> source(static_cast<std::size_t>(w * h));
         std::uint32_t s = 1234;
