@@ -5,7 +5,7 @@
 #   - the whole show at 2 and at 7 frames per second;
 #   - 60 frames per second around the 3D plane's first entries (each builds
 #     its angle tables), the end of the plane with the start of the second
-#     swarm, and the first swarm;
+#     swarm, the first swarm, and the second swarm's busiest seconds;
 #   - and first the assembly rows' own test (tests/arm), run under qemu-arm.
 # Skips, saying so, only when qemu-arm or the cross compiler is missing.
 # Expects the native build in build/ (sixbit-headless and the asset pack).
@@ -74,6 +74,7 @@ check "whole show at 7 fps" --fixed-fps 7
 check "3D plane entries, 134-140 s at 60 fps" --fixed-fps 60 --start 134 --until 140
 check "plane end and second swarm, 153.5-157 s at 60 fps" --fixed-fps 60 --start 153.5 --until 157
 check "first swarm, 70.5-72.5 s at 60 fps" --fixed-fps 60 --start 70.5 --until 72.5
+check "second swarm at its busiest, 165-167 s at 60 fps" --fixed-fps 60 --start 165 --until 167
 
 echo "arm-same-pixels: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
