@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/fatal.h"
+#include "core/float_bits.h"
 #include "core/target.h"
 #include "effects/truncate.h"
 #include "pictures/bitmap.h"
@@ -154,8 +155,7 @@ float build_columns_float(std::int32_t* column, std::int32_t width, float sx, fl
 // binade) one addition is done in float and the binade worked out again:
 // only a few times a row.
 float build_columns_bits(std::int32_t* column, std::int32_t width, float sx, float dsx) {
-    std::uint32_t step_bits;
-    std::memcpy(&step_bits, &dsx, sizeof step_bits);
+    const std::uint32_t step_bits = float_bits(dsx);
     // dsx is step_significand x 2^(step_exponent - 150); subnormals (and the
     // zeros) have exponent 1 without the leading bit.
     const std::uint32_t step_biased = (step_bits >> 23) & 0xffu;
@@ -165,8 +165,7 @@ float build_columns_bits(std::int32_t* column, std::int32_t width, float sx, flo
 
     std::int32_t x = 0;
     while (x < width) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &sx, sizeof bits);
+        const std::uint32_t bits = float_bits(sx);
         const std::int32_t exponent = static_cast<std::int32_t>((bits >> 23) & 0xffu);
         if (exponent >= 1 && exponent <= 150 && exponent > step_exponent) {
             // dsx in units of the binade: whole part, and whether the
@@ -202,8 +201,7 @@ float build_columns_bits(std::int32_t* column, std::int32_t width, float sx, flo
                 // this is the float addition's rounding.
                 if (static_cast<std::uint32_t>(next - static_cast<std::int32_t>(LOWEST) - 1) >= LOWEST - 1 ||
                     x == width) {
-                    const std::uint32_t now = (bits & 0xff800000u) | (static_cast<std::uint32_t>(k) & 0x7fffffu);
-                    std::memcpy(&sx, &now, sizeof sx);
+                    sx = float_from_bits((bits & 0xff800000u) | (static_cast<std::uint32_t>(k) & 0x7fffffu));
                     break;
                 }
                 k = next;

@@ -5,9 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 #include "core/fatal.h"
+#include "core/float_bits.h"
 #include "core/target.h"
 #include "effects/pixel.h"
 #include "effects/truncate.h"
@@ -178,10 +178,8 @@ void scale_palette_by_values(const std::uint32_t* palette, float weight, std::ui
     // all 256 values costs less than finding the 64 or so a palette of 6-bit
     // components holds. Any other weight keeps the float expression and its
     // conversion to unsigned.
-    std::uint32_t weight_bits;
-    std::memcpy(&weight_bits, &weight, sizeof weight_bits);
     std::uint32_t scaled_byte[256];
-    if (weight_bits < 0x4b000000u) {
+    if (float_bits(weight) < 0x4b000000u) {
         for (int value = 0; value < 256; ++value) {
             scaled_byte[value] = static_cast<std::uint32_t>(trunc_product_bits(weight, value));
         }

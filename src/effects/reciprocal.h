@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
+#include "core/float_bits.h"
 #include "core/target.h"
 
 inline float reciprocal_divide(float q) { return 1.0f / q; }
@@ -30,8 +30,7 @@ inline constexpr std::array<std::uint32_t, 128> RECIPROCAL_SEEDS = [] {
 // exponents (zeros, subnormals, infinities, NaN, and the q whose reciprocal
 // is subnormal or lies at its edge) take the division.
 inline float reciprocal_bits(float q) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &q, sizeof bits);
+    const std::uint32_t bits = float_bits(q);
     const std::uint32_t exponent = (bits << 1) >> 24;
     if (exponent - 1 >= 252) return reciprocal_divide(q);
 
@@ -60,10 +59,7 @@ inline float reciprocal_bits(float q) {
 
     // significand carries the leading 2^23 (or is 2^24 for M = 2^23), which
     // adds one to the exponent field 252 - E: the result's 253 - E, or 254 - E.
-    const std::uint32_t result = (bits & 0x80000000u) | (((252 - exponent) << 23) + significand);
-    float r;
-    std::memcpy(&r, &result, sizeof r);
-    return r;
+    return float_from_bits((bits & 0x80000000u) | (((252 - exponent) << 23) + significand));
 }
 
 inline float reciprocal(float q) {

@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
+#include "core/float_bits.h"
 #include "core/target.h"
 
 // Values beyond the int range saturate and NaN gives 0, so a degenerate view
@@ -25,8 +25,7 @@ inline int trunc_to_int_compares(float v) {
 }
 
 inline int trunc_to_int_bits(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
+    const std::uint32_t bits = float_bits(v);
     const std::uint32_t magnitude = bits & 0x7fffffffu;
     const bool negative = (bits >> 31) != 0;
     // Below 1 in magnitude (zeros and subnormals included) truncates to 0.
@@ -73,8 +72,7 @@ inline constexpr std::array<std::uint8_t, 256> PRODUCT_EXTRA_BITS = [] {
 }();
 
 inline std::int32_t trunc_product_bits(float w, std::int32_t v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &w, sizeof bits);
+    const std::uint32_t bits = float_bits(w);
     const std::uint32_t exponent = (bits >> 23) & 0xffu;
     // From 2^23 on (the infinities and NaN included) the product may leave
     // the int range: the float expression decides, as it does for bigger v.
@@ -110,16 +108,11 @@ inline std::int32_t trunc_product(float w, std::int32_t v) {
 // v == 0.0f (either zero): every bit but the sign clear. On a CPU without
 // floating point a float compare is a library call, a bit test is one
 // instruction, and both give the same answer.
-inline bool float_is_zero(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return (bits << 1) == 0;
-}
+inline bool float_is_zero(float v) { return (float_bits(v) << 1) == 0; }
 
 // -2^31 <= v < 2^31, false for NaN: below 2^31 in magnitude (NaN and the
 // infinities have the largest exponent), or exactly -2^31.
 inline bool float_in_int_range(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
+    const std::uint32_t bits = float_bits(v);
     return (bits & 0x7fffffffu) < 0x4f000000u || bits == 0xcf000000u;
 }
