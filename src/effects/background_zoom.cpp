@@ -11,6 +11,7 @@
 #include "core/fatal.h"
 #include "core/float_bits.h"
 #include "core/target.h"
+#include "effects/copy.h"
 #include "effects/truncate.h"
 #include "pictures/bitmap.h"
 
@@ -267,8 +268,8 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     note_values(&zoom.in_values, src2->palette);
     const bool* used_out = zoom.out_values.used;
     const bool* used_in = zoom.in_values.used;
-    std::uint8_t faded_out[256];
-    std::uint8_t faded_in[256];
+    std::uint32_t faded_out[256];
+    std::uint32_t faded_in[256];
     for (std::int32_t i = 0; i < 256; ++i) {
         if (!used_out[i] && !used_in[i]) continue;
         const std::uint8_t weight = static_cast<std::uint8_t>(trunc_product(t, i));
@@ -283,15 +284,8 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     // byte by byte (the zero byte included), so the pixel loop is one add.
     std::uint32_t fade_out[256];
     std::uint32_t fade_in[256];
-    for (int entry = 0; entry < 256; ++entry) {
-        std::uint32_t out_word = 0, in_word = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            out_word |= static_cast<std::uint32_t>(faded_out[(src1->palette[entry] >> shift) & 0xff]) << shift;
-            in_word |= static_cast<std::uint32_t>(faded_in[(src2->palette[entry] >> shift) & 0xff]) << shift;
-        }
-        fade_out[entry] = out_word;
-        fade_in[entry] = in_word;
-    }
+    look_up_bytes(src1->palette, faded_out, fade_out);
+    look_up_bytes(src2->palette, faded_in, fade_in);
 
     std::int32_t column1[BACKGROUND_ZOOM_MAX_WIDTH];
     std::int32_t column2[BACKGROUND_ZOOM_MAX_WIDTH];

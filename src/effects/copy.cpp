@@ -71,29 +71,6 @@ void add_colours(const Bitmap* source, Bitmap* dest, const CopyBlock& block, con
     }
 }
 
-// table[i] is palette[i] with every byte b replaced by scaled_byte[b] << its
-// shift. Out of line, so that the ARM9 holds the lookup table's address in a
-// register (inlined, each lookup added the stack offset anew: 3 instructions
-// instead of 1).
-__attribute__((noinline)) void look_up_bytes(const std::uint32_t* palette, const std::uint32_t* scaled_byte,
-                                             std::uint32_t* table) {
-    if constexpr (std::endian::native == std::endian::little) {
-        // The entry's bytes in memory order are its bytes from the lowest
-        // up: read one at a time, they need no shift and mask to pick out.
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(palette);
-        for (int i = 0; i < 256; ++i, bytes += 4) {
-            table[i] = scaled_byte[bytes[0]] | (scaled_byte[bytes[1]] << 8) | (scaled_byte[bytes[2]] << 16) |
-                       (scaled_byte[bytes[3]] << 24);
-        }
-    } else {
-        for (int i = 0; i < 256; ++i) {
-            std::uint32_t entry = palette[i];
-            std::uint32_t scaled = 0;
-            for (int shift = 0; shift < 32; shift += 8) scaled |= scaled_byte[(entry >> shift) & 0xff] << shift;
-            table[i] = scaled;
-        }
-    }
-}
 
 const CopyParams& params_of(EffectState state) { return *reinterpret_cast<const CopyParams*>(state); }
 const WeightedCopyParams& weighted_params_of(EffectState state) {
@@ -189,6 +166,29 @@ void scale_palette_by_values(const std::uint32_t* palette, float weight, std::ui
         }
     }
     look_up_bytes(palette, scaled_byte, table);
+}
+
+// Out of line, so that the ARM9 holds the lookup table's address in a
+// register (inlined, each lookup added the stack offset anew: 3 instructions
+// instead of 1).
+__attribute__((noinline)) void look_up_bytes(const std::uint32_t* palette, const std::uint32_t* byte_value,
+                                             std::uint32_t* table) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The entry's bytes in memory order are its bytes from the lowest
+        // up: read one at a time, they need no shift and mask to pick out.
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(palette);
+        for (int i = 0; i < 256; ++i, bytes += 4) {
+            table[i] = byte_value[bytes[0]] | (byte_value[bytes[1]] << 8) | (byte_value[bytes[2]] << 16) |
+                       (byte_value[bytes[3]] << 24);
+        }
+    } else {
+        for (int i = 0; i < 256; ++i) {
+            std::uint32_t entry = palette[i];
+            std::uint32_t scaled = 0;
+            for (int shift = 0; shift < 32; shift += 8) scaled |= byte_value[(entry >> shift) & 0xff] << shift;
+            table[i] = scaled;
+        }
+    }
 }
 
 void add_colour_row_grouped(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table) {

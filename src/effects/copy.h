@@ -79,6 +79,11 @@ void scale_palette(const std::uint32_t* palette, float weight, std::uint32_t* ta
 void scale_palette_by_bytes(const std::uint32_t* palette, float weight, std::uint32_t* table);
 void scale_palette_by_values(const std::uint32_t* palette, float weight, std::uint32_t* table);
 
+// table[i] is palette[i] with every byte b replaced by byte_value[b] (below
+// 256) at its place: a palette through a per-value table, as the scaled
+// palettes and the background zoom's fade tables are built.
+void look_up_bytes(const std::uint32_t* palette, const std::uint32_t* byte_value, std::uint32_t* table);
+
 // One row of clamped palette colours added onto truecolor pixels,
 // d[x] = clamped d[x] + table[s[x]], in the shapes picked by target: pixels
 // in groups of 16, whose table reads go to a local buffer first so that the
