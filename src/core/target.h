@@ -25,9 +25,6 @@ constexpr bool TARGET_HAS_SOFT_FLOAT = false;
 // that gives the same words; the ARM build's row test runs both.
 #if defined(__arm__) && !defined(__thumb__)
 #define TARGET_ARM_ROWS 1
-constexpr bool TARGET_HAS_ARM_ROWS = true;
-#else
-constexpr bool TARGET_HAS_ARM_ROWS = false;
 #endif
 
 // Keeps a function's arguments from being folded into it by the optimiser:

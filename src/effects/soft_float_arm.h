@@ -186,23 +186,24 @@ slow:
 
 // The whole add: the operands ordered by magnitude (the mirrored half, for
 // |b| > |a|, first; |a| >= |b| falls through to the end, so a call site
-// passes the operand that is mostly the larger first), then the ordered add. SAME and DIFFERENT are the conditions,
-// after A ^ B, under which the magnitudes add or subtract; B_SIGN gives the
-// sign of the mirrored half's sum.
-#define SIXBIT_ADD(A_BITS, B_BITS, SAME, DIFFERENT, B_SIGN)                                                    \
-    asm goto("mov %[e], %[a], lsl #1\n\t"                                                           \
-             "cmp %[e], %[b], lsl #1\n\t"                                                           \
-             "bcs 1f\n\t"                                                                           \
-             "mov %[e], %[b], lsl #1\n\t"                                                           \
+// passes the operand that is mostly the larger first), then the ordered add.
+// SAME and DIFFERENT are the conditions, after A ^ B, under which the
+// magnitudes add or subtract; B_SIGN gives the sign of the mirrored half's
+// sum.
+#define SIXBIT_ADD(A_BITS, B_BITS, SAME, DIFFERENT, B_SIGN)                                            \
+    asm goto("mov %[e], %[a], lsl #1\n\t"                                                              \
+             "cmp %[e], %[b], lsl #1\n\t"                                                              \
+             "bcs 1f\n\t"                                                                              \
+             "mov %[e], %[b], lsl #1\n\t"                                                              \
              "mov %[e], %[e], lsr #24\n\t" SIXBIT_ADD_ORDERED("%[b]", "%[a]", SAME, DIFFERENT, B_SIGN) \
-             "b 2f\n"                                                                               \
-             "1:\n\t"                                                                               \
-             "mov %[e], %[e], lsr #24\n\t" SIXBIT_ADD_ORDERED("%[a]", "%[b]", SAME, DIFFERENT,      \
-                                                              "and %[e], %[a], #0x80000000\n\t")   \
-             "2:"                                                                                   \
-             : [e] "=&r"(e), [d] "=&r"(d), [t] "=&r"(t), [m] "=&r"(m)                               \
-             : [a] "r"(A_BITS), [b] "r"(B_BITS), [shifts] "r"(ADD_NORMALISING_SHIFT.data())                   \
-             : "cc"                                                                                 \
+             "b 2f\n"                                                                                  \
+             "1:\n\t"                                                                                  \
+             "mov %[e], %[e], lsr #24\n\t" SIXBIT_ADD_ORDERED("%[a]", "%[b]", SAME, DIFFERENT,         \
+                                                              "and %[e], %[a], #0x80000000\n\t")       \
+             "2:"                                                                                      \
+             : [e] "=&r"(e), [d] "=&r"(d), [t] "=&r"(t), [m] "=&r"(m)                                  \
+             : [a] "r"(A_BITS), [b] "r"(B_BITS), [shifts] "r"(ADD_NORMALISING_SHIFT.data())            \
+             : "cc"                                                                                    \
              : slow)
 
 inline float float_add(float a, float b) {
