@@ -136,11 +136,31 @@ void add_clamped_words_arm(const std::uint32_t* a, const std::uint32_t* b, std::
 }
 #endif
 
+#if defined(__SSE2__)
+void add_clamped_words_sse2(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t count) {
+    // Both sources of a vector are read before it is written, so d may be a
+    // or b.
+    std::int32_t i = 0;
+#pragma GCC unroll 4
+    for (; i + 4 <= count; i += 4) {
+        const __m128i sum = pixels_add_clamped(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sum);
+    }
+    for (; i < count; ++i) d[i] = pixel_add_clamped(a[i], b[i]);
+}
+#endif
+
 EffectState AddCombine_init(void*, Bitmap*, Bitmap*, std::int32_t) { return STATELESS; }
 void AddCombine_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
 #if defined(TARGET_ARM_ROWS)
     check_screen_pictures(src1, src2, dst, ADD_SIZE_MESSAGE, ADD_DEPTH_MESSAGE);
     add_clamped_words_arm(pixels32(src1), pixels32(src2), pixels32(dst), COMBINE_WIDTH * COMBINE_HEIGHT);
+#elif defined(__SSE2__)
+    // The byte minimum that clamps here is an SSE2 instruction the compiler
+    // does not find from the word formula.
+    check_screen_pictures(src1, src2, dst, ADD_SIZE_MESSAGE, ADD_DEPTH_MESSAGE);
+    add_clamped_words_sse2(pixels32(src1), pixels32(src2), pixels32(dst), COMBINE_WIDTH * COMBINE_HEIGHT);
 #else
     combine_screen(src1, src2, dst, ADD_SIZE_MESSAGE, ADD_DEPTH_MESSAGE,
                    [](std::uint32_t a, std::uint32_t b) { return pixel_add_clamped(a, b); });

@@ -19,6 +19,10 @@ void AddCombine_done(EffectState state);
 // `count` words; d may be a or b.
 void add_clamped_words_arm(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t count);
 #endif
+#if defined(__SSE2__)
+// The same loop four words at a time in SSE2.
+void add_clamped_words_sse2(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t count);
+#endif
 
 // dst = src1 - src2, negative components become 0 (borrows run into the next component).
 EffectState SubCombine_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t duration);

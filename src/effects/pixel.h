@@ -29,12 +29,12 @@ inline std::uint32_t pixel_sub_clamped(std::uint32_t a, std::uint32_t b) {
 }
 
 #if defined(__SSE2__)
-// pixel_add_clamped on four pixels at once, the same steps in 32-bit lanes.
+// pixel_add_clamped on four pixels at once. The word sum is the same; then
+// each byte is 63 where its bit 6 is set and its low six bits otherwise,
+// which is the unsigned minimum of its low seven bits and 63.
 inline __m128i pixels_add_clamped(__m128i a, __m128i b) {
-    const __m128i overflow_mask = _mm_set1_epi32(static_cast<int>(OVERFLOW_MASK));
+    const __m128i low_seven = _mm_set1_epi32(0x7f7f7f7f);
     const __m128i component_mask = _mm_set1_epi32(static_cast<int>(COMPONENT_MASK));
-    __m128i s = _mm_add_epi32(a, b);
-    __m128i o = _mm_and_si128(s, overflow_mask);
-    return _mm_and_si128(_mm_or_si128(s, _mm_sub_epi32(o, _mm_srli_epi32(o, 6))), component_mask);
+    return _mm_min_epu8(_mm_and_si128(_mm_add_epi32(a, b), low_seven), component_mask);
 }
 #endif
