@@ -50,27 +50,17 @@ void walk_block(const Source* source, std::int32_t source_width, Dest* dest, std
     }
 }
 
-// Clamped addition of palette colours onto the block, a row at a time in the
-// shape the target wants (see add_colour_row_grouped).
+// Clamped addition of palette colours onto the block, a row at a time.
 void add_colours(const Bitmap* source, Bitmap* dest, const CopyBlock& block, const std::uint32_t* table) {
     if (block.w <= 0 || block.h <= 0) return;
     const std::uint8_t* s = pixels8(source) + static_cast<std::ptrdiff_t>(block.sy) * source->width + block.sx;
     std::uint32_t* d = pixels32(dest) + static_cast<std::ptrdiff_t>(block.dy) * dest->width + block.dx;
     for (std::int32_t y = 0; y < block.h; ++y) {
-#if defined(__SSE2__)
-        add_colour_row_sse2(s, d, block.w, table);
-#else
-        if constexpr (TARGET_HAS_SIMD) {
-            add_colour_row_grouped(s, d, block.w, table);
-        } else {
-            add_colour_row_by_pixels(s, d, block.w, table);
-        }
-#endif
+        add_colour_row(s, d, block.w, table);
         s += source->width;
         d += dest->width;
     }
 }
-
 
 const CopyParams& params_of(EffectState state) { return *reinterpret_cast<const CopyParams*>(state); }
 const WeightedCopyParams& weighted_params_of(EffectState state) {
@@ -200,6 +190,18 @@ void add_colour_row_grouped(const std::uint8_t* s, std::uint32_t* d, std::int32_
         for (std::int32_t k = 0; k < GROUP; ++k) d[x + k] = pixel_add_clamped(d[x + k], colour[k]);
     }
     for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], table[s[x]]);
+}
+
+void add_colour_row(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table) {
+#if defined(__SSE2__)
+    add_colour_row_sse2(s, d, width, table);
+#else
+    if constexpr (TARGET_HAS_SIMD) {
+        add_colour_row_grouped(s, d, width, table);
+    } else {
+        add_colour_row_by_pixels(s, d, width, table);
+    }
+#endif
 }
 
 #if defined(__SSE2__)

@@ -85,11 +85,13 @@ void scale_palette_by_values(const std::uint32_t* palette, float weight, std::ui
 void look_up_bytes(const std::uint32_t* palette, const std::uint32_t* byte_value, std::uint32_t* table);
 
 // One row of clamped palette colours added onto truecolor pixels,
-// d[x] = clamped d[x] + table[s[x]], in the shapes picked by target: pixels
-// in groups of 16, whose table reads go to a local buffer first so that the
-// clamped add becomes vector code (SIMD targets other than x86-64), pixel by
-// pixel (the ARM9, where the buffer would cost a store and a load a pixel),
-// and four table colours a vector with the clamped add in SSE2 (x86-64).
+// d[x] = clamped d[x] + table[s[x]], in the shape the target wants.
+void add_colour_row(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table);
+// Its shapes: pixels in groups of 16, whose table reads go to a local buffer
+// first so that the clamped add becomes vector code (SIMD targets other than
+// x86-64), pixel by pixel (the ARM9, where the buffer would cost a store and
+// a load a pixel), and four table colours a vector with the clamped add in
+// SSE2 (x86-64).
 void add_colour_row_grouped(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table);
 void add_colour_row_by_pixels(const std::uint8_t* s, std::uint32_t* d, std::int32_t width,
                               const std::uint32_t* table);

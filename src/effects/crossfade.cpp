@@ -7,6 +7,7 @@
 
 #include "core/fatal.h"
 #include "core/target.h"
+#include "effects/copy.h"
 #include "effects/pixel.h"
 
 void mix_row_grouped(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, std::int32_t width,
@@ -87,6 +88,16 @@ void mix_row_arm(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* 
 }
 #endif
 
+namespace {
+
+bool all_zero(const std::uint32_t* table) {
+    std::uint32_t any = 0;
+    for (int i = 0; i < 256; ++i) any |= table[i];
+    return any == 0;
+}
+
+}  // namespace
+
 EffectState CopyXfade_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
     return reinterpret_cast<EffectState>(params);
 }
@@ -130,6 +141,19 @@ void CopyXfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst
     const std::uint8_t* s1 = pixels8(src1) + source_start;
     const std::uint8_t* s2 = pixels8(src2) + source_start;
     std::uint32_t* d = pixels32(dst) + static_cast<std::ptrdiff_t>(block.dy) * dest_width + block.dx;
+    // A weight of 0 or 1 (or one near enough to scale every byte to 0)
+    // leaves one table all zero; its picture then adds nothing and is not
+    // read. More than half of the show's crossfaded pixels are such.
+    const bool only_second = all_zero(weighted1);
+    const bool only_first = !only_second && all_zero(weighted2);
+    if (only_first || only_second) {
+        const std::uint8_t* s = only_first ? s1 : s2;
+        const std::uint32_t* table = only_first ? weighted1 : weighted2;
+        for (std::int32_t y = 0; y < block.h; ++y, s += source_width, d += dest_width) {
+            add_colour_row(s, d, block.w, table);
+        }
+        return;
+    }
     for (std::int32_t y = 0; y < block.h; ++y) {
 #if defined(__SSE2__)
         mix_row_sse2(s1, s2, d, block.w, weighted1, weighted2);

@@ -49,6 +49,8 @@ TEST(CrossfadeTest, MixesBothPalettesOntoTheDestination) {
          rgb18(39, 0, 62)},
         {"all weights 0 adds src2, clamped", 0, 0, 500, rgb18(63, 63, 63), rgb18(60, 3, 0), rgb18(10, 2, 0),
          rgb18(63, 5, 0)},
+        {"at weight 0.01 src1 scales to 0 and src2 by 0.99", 0.01f, 0, 0, rgb18(63, 63, 63), rgb18(20, 0, 5),
+         rgb18(1, 2, 3), rgb18(20, 2, 7)},
         {"63 and 63 at weight 0.5 give 31 + 31", 0.5f, 0, 0, rgb18(63, 63, 63), rgb18(63, 63, 63),
          rgb18(10, 0, 1), rgb18(63, 62, 63)},
     };
