@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/devices.h"
 #include "core/fatal.h"
 #include "core/target.h"
@@ -43,6 +47,8 @@ void draw_picture(std::uint8_t* screen, int pitch, const std::uint32_t* picture)
         const std::uint32_t* source = picture + y * PICTURE_WIDTH;
 #if defined(TARGET_ARM_ROWS)
         screen_row_arm(row, source);
+#elif defined(__SSE2__)
+        screen_row_sse2(row, source);
 #else
         if constexpr (TARGET_HAS_SIMD) {
             screen_row_by_pixels(row, source);
@@ -99,6 +105,32 @@ TARGET_KEEP_ARGUMENTS void screen_row_masked(std::uint32_t* row, const std::uint
 void screen_row_by_fours(std::uint32_t* row, const std::uint32_t* source) {
     screen_row_masked(row, source, 0xffu << 18, 0xffu << 10, 0xffu << 2);
 }
+
+#if defined(__SSE2__)
+void screen_row_sse2(std::uint32_t* row, const std::uint32_t* source) {
+    // With the two halves of a pixel swapped, blue sits in bits 8-15, pad
+    // in 16-23 and red in 24-31 above green in 0-7: one shift right by 6
+    // puts blue and red in place, one shift left by 10 puts green, and two
+    // masks keep them. Each result is stored twice, side by side.
+    static_assert(PICTURE_WIDTH % 8 == 0);
+    const __m128i blue_red = _mm_set1_epi32(0x03fc03fc);
+    const __m128i green = _mm_set1_epi32(0x0003fc00);
+    auto words = [&](__m128i p) {
+        const __m128i d = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xb1), 0xb1);
+        return _mm_or_si128(_mm_and_si128(_mm_srli_epi32(d, 6), blue_red), _mm_and_si128(_mm_slli_epi32(d, 10), green));
+    };
+    auto* out = reinterpret_cast<__m128i*>(row);
+    const auto* in = reinterpret_cast<const __m128i*>(source);
+    for (int i = 0; i < PICTURE_WIDTH / 4; i += 2, out += 4) {
+        const __m128i a = words(_mm_loadu_si128(in + i));
+        const __m128i b = words(_mm_loadu_si128(in + i + 1));
+        _mm_storeu_si128(out, _mm_shuffle_epi32(a, 0x50));
+        _mm_storeu_si128(out + 1, _mm_shuffle_epi32(a, 0xfa));
+        _mm_storeu_si128(out + 2, _mm_shuffle_epi32(b, 0x50));
+        _mm_storeu_si128(out + 3, _mm_shuffle_epi32(b, 0xfa));
+    }
+}
+#endif
 
 #if defined(TARGET_ARM_ROWS)
 void screen_row_arm(std::uint32_t* row, const std::uint32_t* source) {

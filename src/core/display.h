@@ -37,10 +37,15 @@ void present_frame(const std::uint32_t* picture);
 void draw_screen(std::uint8_t* screen, int pitch, const std::uint32_t* picture);
 
 // One picture row (PICTURE_WIDTH pixels) into 2 x PICTURE_WIDTH screen words,
-// in the two shapes the present picks from by target: pixel by pixel (SIMD
-// targets vectorise it) and four pixels a step (the ARM9).
+// in the shapes the present picks from by target: pixel by pixel (SIMD
+// targets vectorise it), four pixels a step (the ARM9), and SSE2 with the
+// pixel's halves swapped, which needs fewer steps than the compiler's
+// vectors of the word formula (x86-64).
 void screen_row_by_pixels(std::uint32_t* row, const std::uint32_t* source);
 void screen_row_by_fours(std::uint32_t* row, const std::uint32_t* source);
+#if defined(__SSE2__)
+void screen_row_sse2(std::uint32_t* row, const std::uint32_t* source);
+#endif
 #if defined(TARGET_ARM_ROWS)
 // Four pixels a step in ARM assembly, with load and store multiple.
 void screen_row_arm(std::uint32_t* row, const std::uint32_t* source);

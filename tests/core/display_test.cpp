@@ -2,6 +2,7 @@
 // device is handed, and the two shapes of a picture row.
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,13 @@ TEST(ScreenRow, BothShapesGiveTheWorkedWords) {
     const struct {
         const char* name;
         void (*row)(std::uint32_t*, const std::uint32_t*);
-    } shapes[] = {{"pixels", screen_row_by_pixels}, {"fours", screen_row_by_fours}};
+    } shapes[] = {
+        {"pixels", screen_row_by_pixels},
+        {"fours", screen_row_by_fours},
+#if defined(__SSE2__)
+        {"sse2", screen_row_sse2},
+#endif
+    };
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.name);
         std::vector<std::uint32_t> row(2 * PICTURE_WIDTH + 1, 0xeeeeeeeeu);
@@ -106,6 +113,18 @@ TEST(ScreenRow, BothShapesGiveTheWorkedWords) {
             EXPECT_EQ(row[2 * x + 1], cases[x % 5].word) << x;
         }
         EXPECT_EQ(row[2 * PICTURE_WIDTH], 0xeeeeeeeeu);  // nothing past the row
+    }
+    // Random words, every bit of every byte: all shapes agree.
+    std::mt19937 random(5);
+    for (int round = 0; round < 200; ++round) {
+        for (std::uint32_t& pixel : source) pixel = static_cast<std::uint32_t>(random());
+        std::vector<std::uint32_t> want(2 * PICTURE_WIDTH);
+        screen_row_by_pixels(want.data(), source.data());
+        for (const auto& shape : shapes) {
+            std::vector<std::uint32_t> row(2 * PICTURE_WIDTH);
+            shape.row(row.data(), source.data());
+            ASSERT_EQ(row, want) << shape.name << ", round " << round;
+        }
     }
 }
 
