@@ -77,8 +77,9 @@ void map_block(const GridPoint* corner, std::int32_t stride, Pixel* out, std::in
     }
 }
 
-template <class Pixel, class Row>
-void map_blocks(const Bitmap* dst, Pixel* pixels, Row row) {
+// Calls `block(corner, stride, out, width)` for every whole 8x8 block of dst.
+template <class Pixel, class Block>
+void map_blocks(const Bitmap* dst, Pixel* pixels, Block block) {
     const std::int32_t width = dst->width;
     const std::int32_t blocks_across = width >> 3;
     const std::int32_t blocks_down = dst->height >> 3;
@@ -86,9 +87,17 @@ void map_blocks(const Bitmap* dst, Pixel* pixels, Row row) {
     for (std::int32_t j = 0; j < blocks_down; ++j) {
         for (std::int32_t i = 0; i < blocks_across; ++i) {
             Pixel* out = pixels + (j * BLOCK) * width + i * BLOCK;
-            map_block(&TileGrid[j * stride + i], stride, out, width, row);
+            block(&TileGrid[j * stride + i], stride, out, width);
         }
     }
+}
+
+// map_blocks with each block filled a row at a time through `row`.
+template <class Pixel, class Row>
+void map_blocks_by_rows(const Bitmap* dst, Pixel* pixels, Row row) {
+    map_blocks(dst, pixels, [row](const GridPoint* corner, std::int32_t stride, Pixel* out, std::int32_t width) {
+        map_block(corner, stride, out, width, row);
+    });
 }
 
 }  // namespace
@@ -157,31 +166,37 @@ void tile_row_arm(std::uint32_t* out, const std::uint8_t* map, const std::uint32
 #endif
 
 #if defined(__SSE2__)
-void tile_row_sse2(std::uint32_t* out, const std::uint8_t* map, const std::uint32_t* palette, std::uint32_t u,
-                   std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
-    // The eight map offsets in two vectors (32-bit lanes wrap like the
-    // scalar coordinates); each is below 65536, so its low 16-bit half is
-    // the whole offset.
-    const __m128i row_bits = _mm_set1_epi32(0xff00);
-    const __m128i column_bits = _mm_set1_epi32(0xff);
-    const __m128i steps_u = _mm_setr_epi32(0, static_cast<int>(du), static_cast<int>(2u * du), static_cast<int>(3u * du));
-    const __m128i steps_v = _mm_setr_epi32(0, static_cast<int>(dv), static_cast<int>(2u * dv), static_cast<int>(3u * dv));
-    __m128i us = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(u)), steps_u);
-    __m128i vs = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(v)), steps_v);
-    auto offsets = [&](__m128i uu, __m128i vv) {
-        return _mm_or_si128(_mm_and_si128(vv, row_bits), _mm_and_si128(_mm_srli_epi32(uu, 8), column_bits));
+void tile_block_sse2(std::uint32_t* out, std::int32_t width, const std::uint8_t* map, const std::uint32_t* palette,
+                     std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::uint32_t ddu,
+                     std::uint32_t ddv, std::uint32_t lu, std::uint32_t lv) {
+    // Only bits 8-15 of u and v pick the map pixel, and those bits of a sum
+    // depend on nothing but the low 16 bits of what is added: the block is
+    // stepped in 16-bit lanes, a whole row of eight pixels in one vector.
+    // Pixel k of row r sits at u + r lu + k (du + r ddu), so from one row to
+    // the next pixel k moves by lu + k ddu.
+    const __m128i k = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    auto lanes = [k](std::uint32_t start, std::uint32_t step) {
+        return _mm_add_epi16(_mm_set1_epi16(static_cast<std::int16_t>(start)),
+                             _mm_mullo_epi16(_mm_set1_epi16(static_cast<std::int16_t>(step)), k));
     };
-    const __m128i first = offsets(us, vs);
-    const __m128i second = offsets(_mm_add_epi32(us, _mm_set1_epi32(static_cast<int>(4u * du))),
-                                   _mm_add_epi32(vs, _mm_set1_epi32(static_cast<int>(4u * dv))));
-    out[0] = palette[map[_mm_extract_epi16(first, 0)]];
-    out[1] = palette[map[_mm_extract_epi16(first, 2)]];
-    out[2] = palette[map[_mm_extract_epi16(first, 4)]];
-    out[3] = palette[map[_mm_extract_epi16(first, 6)]];
-    out[4] = palette[map[_mm_extract_epi16(second, 0)]];
-    out[5] = palette[map[_mm_extract_epi16(second, 2)]];
-    out[6] = palette[map[_mm_extract_epi16(second, 4)]];
-    out[7] = palette[map[_mm_extract_epi16(second, 6)]];
+    __m128i us = lanes(u, du);
+    __m128i vs = lanes(v, dv);
+    const __m128i down_u = lanes(lu, ddu);
+    const __m128i down_v = lanes(lv, ddv);
+    const __m128i row_bits = _mm_set1_epi16(static_cast<std::int16_t>(0xff00));
+    for (std::int32_t r = 0; r < BLOCK; ++r, out += width) {
+        const __m128i offsets = _mm_or_si128(_mm_and_si128(vs, row_bits), _mm_srli_epi16(us, 8));
+        out[0] = palette[map[_mm_extract_epi16(offsets, 0)]];
+        out[1] = palette[map[_mm_extract_epi16(offsets, 1)]];
+        out[2] = palette[map[_mm_extract_epi16(offsets, 2)]];
+        out[3] = palette[map[_mm_extract_epi16(offsets, 3)]];
+        out[4] = palette[map[_mm_extract_epi16(offsets, 4)]];
+        out[5] = palette[map[_mm_extract_epi16(offsets, 5)]];
+        out[6] = palette[map[_mm_extract_epi16(offsets, 6)]];
+        out[7] = palette[map[_mm_extract_epi16(offsets, 7)]];
+        us = _mm_add_epi16(us, down_u);
+        vs = _mm_add_epi16(vs, down_v);
+    }
 }
 #endif
 
@@ -194,22 +209,32 @@ void tilefx(Bitmap* map, Bitmap* dst) {
     const std::uint8_t* source = pixels8(map);
     if (dst->depth == DEPTH_TRUECOLOR) {
         const std::uint32_t* palette = map->palette;
-        map_blocks(dst, pixels32(dst),
-                   [source, palette](std::uint32_t* out, std::uint32_t u, std::uint32_t v, std::uint32_t du,
-                                     std::uint32_t dv) {
 #if defined(__SSE2__)
-                       tile_row_sse2(out, source, palette, u, v, du, dv);
-#elif defined(TARGET_ARM_ROWS)
-                       tile_row_arm(out, source, palette, u, v, du, dv);
+        map_blocks(dst, pixels32(dst),
+                   [source, palette](const GridPoint* corner, std::int32_t stride, std::uint32_t* out,
+                                     std::int32_t width) {
+                       const BlockSteps s = block_steps(corner[0], corner[1], corner[stride], corner[stride + 1]);
+                       tile_block_sse2(out, width, source, palette, static_cast<std::uint32_t>(corner[0].u),
+                                       static_cast<std::uint32_t>(corner[0].v), static_cast<std::uint32_t>(s.du),
+                                       static_cast<std::uint32_t>(s.dv), static_cast<std::uint32_t>(s.ddu),
+                                       static_cast<std::uint32_t>(s.ddv), static_cast<std::uint32_t>(s.lu),
+                                       static_cast<std::uint32_t>(s.lv));
+                   });
 #else
-                       tile_row_by_pixels(out, source, palette, u, v, du, dv);
+        map_blocks_by_rows(dst, pixels32(dst),
+                           [source, palette](std::uint32_t* out, std::uint32_t u, std::uint32_t v, std::uint32_t du,
+                                             std::uint32_t dv) {
+#if defined(TARGET_ARM_ROWS)
+                               tile_row_arm(out, source, palette, u, v, du, dv);
+#else
+                               tile_row_by_pixels(out, source, palette, u, v, du, dv);
 #endif
-                   });
+                           });
+#endif
     } else if (dst->depth == DEPTH_CLUT) {
-        map_blocks(dst, pixels8(dst),
-                   [source](std::uint8_t* out, std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
-                       index_row(out, source, u, v, du, dv);
-                   });
+        map_blocks_by_rows(dst, pixels8(dst),
+                           [source](std::uint8_t* out, std::uint32_t u, std::uint32_t v, std::uint32_t du,
+                                    std::uint32_t dv) { index_row(out, source, u, v, du, dv); });
     }
 }
 
