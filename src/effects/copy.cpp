@@ -206,13 +206,30 @@ void add_colour_row(const std::uint8_t* s, std::uint32_t* d, std::int32_t width,
 
 #if defined(__SSE2__)
 void add_colour_row_sse2(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table) {
-    std::int32_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-        __m128i colour = _mm_setr_epi32(static_cast<int>(table[s[x]]), static_cast<int>(table[s[x + 1]]),
-                                        static_cast<int>(table[s[x + 2]]), static_cast<int>(table[s[x + 3]]));
-        __m128i* out = reinterpret_cast<__m128i*>(d + x);
+    auto add_four = [table](const std::uint8_t* s4, std::uint32_t* d4) {
+        const __m128i colour = _mm_setr_epi32(static_cast<int>(table[s4[0]]), static_cast<int>(table[s4[1]]),
+                                              static_cast<int>(table[s4[2]]), static_cast<int>(table[s4[3]]));
+        __m128i* out = reinterpret_cast<__m128i*>(d4);
         _mm_storeu_si128(out, pixels_add_clamped(_mm_loadu_si128(out), colour));
+    };
+    // Index 0 is the blank around text and pictures, more than half of the
+    // pixels the show adds; where it adds nothing, sixteen blank indices
+    // leave only the clamp of the destination, with no table reads.
+    const bool blank_adds_nothing = table[0] == 0;
+    const __m128i zero = _mm_setzero_si128();
+    std::int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        if (blank_adds_nothing && _mm_movemask_epi8(_mm_cmpeq_epi8(indices, zero)) == 0xffff) {
+            for (std::int32_t k = 0; k < 16; k += 4) {
+                __m128i* out = reinterpret_cast<__m128i*>(d + x + k);
+                _mm_storeu_si128(out, pixels_add_clamped(_mm_loadu_si128(out), zero));
+            }
+        } else {
+            for (std::int32_t k = 0; k < 16; k += 4) add_four(s + x + k, d + x + k);
+        }
     }
+    for (; x + 4 <= width; x += 4) add_four(s + x, d + x);
     for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], table[s[x]]);
 }
 #endif

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <vector>
 
+#include "effects/pixel.h"
 #include "support/test_support.h"
 
 namespace {
@@ -223,6 +226,45 @@ TEST(CopyTest, PaletteAddRowShapesClampLikeWorkedPixels) {
                 ASSERT_EQ(d[x], expected) << x;
             }
             EXPECT_EQ(d[64], 0xeeeeeeeeu);
+        }
+    }
+}
+
+// Runs of index 0 (the blank) next to coloured pixels, with destination
+// bytes beyond 6 bits, whose clamp still applies: every shape gives the word
+// formula's result, whether index 0 adds nothing or adds a colour.
+TEST(CopyTest, PaletteAddRowShapesClampUnderBlankRuns) {
+    const struct {
+        const char* name;
+        void (*row)(const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*);
+    } shapes[] = {
+        {"grouped", add_colour_row_grouped},
+        {"by pixels", add_colour_row_by_pixels},
+#if defined(__SSE2__)
+        {"sse2", add_colour_row_sse2},
+#endif
+    };
+    std::mt19937 random(3);
+    for (std::uint32_t blank : {0u, rgb18(1, 0, 2)}) {
+        std::uint32_t table[256];
+        table[0] = blank;
+        for (std::uint32_t i = 1; i < 256; ++i) table[i] = rgb18(i & 63, 0, 50);
+        for (int round = 0; round < 50; ++round) {
+            const std::int32_t width = 1 + static_cast<std::int32_t>(random() % 80);
+            std::vector<std::uint8_t> s(width);
+            std::vector<std::uint32_t> start(width + 1), want(width + 1);
+            for (std::int32_t x = 0; x < width; ++x) {
+                // Blank runs of 16 and more, broken now and then.
+                s[x] = (x / 16 + round) % 3 == 0 && random() % 20 != 0 ? static_cast<std::uint8_t>(random()) : 0;
+                start[x] = static_cast<std::uint32_t>(random());
+                want[x] = pixel_add_clamped(start[x], table[s[x]]);
+            }
+            start[width] = want[width] = 0xeeeeeeeeu;
+            for (const auto& shape : shapes) {
+                std::vector<std::uint32_t> d = start;
+                shape.row(s.data(), d.data(), width, table);
+                ASSERT_EQ(d, want) << shape.name << ", blank " << blank << ", round " << round;
+            }
         }
     }
 }
