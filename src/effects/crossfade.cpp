@@ -25,15 +25,32 @@ void mix_row_grouped(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32
 #if defined(__SSE2__)
 void mix_row_sse2(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, std::int32_t width,
                   const std::uint32_t* weighted1, const std::uint32_t* weighted2) {
-    std::int32_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-        __m128i mix = _mm_setr_epi32(static_cast<int>(weighted1[s1[x]] + weighted2[s2[x]]),
-                                     static_cast<int>(weighted1[s1[x + 1]] + weighted2[s2[x + 1]]),
-                                     static_cast<int>(weighted1[s1[x + 2]] + weighted2[s2[x + 2]]),
-                                     static_cast<int>(weighted1[s1[x + 3]] + weighted2[s2[x + 3]]));
-        __m128i* out = reinterpret_cast<__m128i*>(d + x);
+    auto mix_four = [weighted1, weighted2](const std::uint8_t* a, const std::uint8_t* b, std::uint32_t* out4) {
+        const __m128i mix = _mm_setr_epi32(static_cast<int>(weighted1[a[0]] + weighted2[b[0]]),
+                                           static_cast<int>(weighted1[a[1]] + weighted2[b[1]]),
+                                           static_cast<int>(weighted1[a[2]] + weighted2[b[2]]),
+                                           static_cast<int>(weighted1[a[3]] + weighted2[b[3]]));
+        __m128i* out = reinterpret_cast<__m128i*>(out4);
         _mm_storeu_si128(out, pixels_add_clamped(_mm_loadu_si128(out), mix));
+    };
+    // As in the palette add: where both pictures are blank (index 0) and
+    // blank adds nothing, sixteen pixels need only the clamp.
+    const bool blank_adds_nothing = weighted1[0] == 0 && weighted2[0] == 0;
+    const __m128i zero = _mm_setzero_si128();
+    std::int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i indices = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + x)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s2 + x)));
+        if (blank_adds_nothing && _mm_movemask_epi8(_mm_cmpeq_epi8(indices, zero)) == 0xffff) {
+            for (std::int32_t k = 0; k < 16; k += 4) {
+                __m128i* out = reinterpret_cast<__m128i*>(d + x + k);
+                _mm_storeu_si128(out, pixels_add_clamped(_mm_loadu_si128(out), zero));
+            }
+        } else {
+            for (std::int32_t k = 0; k < 16; k += 4) mix_four(s1 + x + k, s2 + x + k, d + x + k);
+        }
     }
+    for (; x + 4 <= width; x += 4) mix_four(s1 + x, s2 + x, d + x);
     for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], weighted1[s1[x]] + weighted2[s2[x]]);
 }
 #endif

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <vector>
 
+#include "effects/pixel.h"
 #include "support/test_support.h"
 
 namespace {
@@ -133,6 +136,51 @@ TEST(CrossfadeTest, RowShapesMixAndClampLikeWorkedPixels) {
                 ASSERT_EQ(d[x], expected) << x;
             }
             EXPECT_EQ(d[64], 0xeeeeeeeeu);
+        }
+    }
+}
+
+// Blank runs (index 0 in both pictures, or in one only) next to coloured
+// pixels, onto destination bytes beyond 6 bits: every shape gives the word
+// formula's result, whether blank adds nothing or adds a colour.
+TEST(CrossfadeTest, RowShapesClampUnderBlankRuns) {
+    const struct {
+        const char* name;
+        void (*row)(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*,
+                    const std::uint32_t*);
+    } shapes[] = {
+        {"grouped", mix_row_grouped},
+        {"by pixels", mix_row_by_pixels},
+#if defined(__SSE2__)
+        {"sse2", mix_row_sse2},
+#endif
+    };
+    std::mt19937 random(9);
+    for (std::uint32_t blank : {0u, rgb18(0, 3, 0)}) {
+        std::uint32_t weighted1[256], weighted2[256];
+        weighted1[0] = 0;
+        weighted2[0] = blank;
+        for (std::uint32_t i = 1; i < 256; ++i) {
+            weighted1[i] = rgb18(i & 31, 0, 20);
+            weighted2[i] = rgb18(0, i & 31, 40);
+        }
+        for (int round = 0; round < 50; ++round) {
+            const std::int32_t width = 1 + static_cast<std::int32_t>(random() % 80);
+            std::vector<std::uint8_t> s1(width), s2(width);
+            std::vector<std::uint32_t> start(width + 1), want(width + 1);
+            for (std::int32_t x = 0; x < width; ++x) {
+                const bool coloured = (x / 16 + round) % 3 == 0;
+                s1[x] = coloured && random() % 4 != 0 ? static_cast<std::uint8_t>(random()) : 0;
+                s2[x] = coloured && random() % 4 != 0 ? static_cast<std::uint8_t>(random()) : 0;
+                start[x] = static_cast<std::uint32_t>(random());
+                want[x] = pixel_add_clamped(start[x], weighted1[s1[x]] + weighted2[s2[x]]);
+            }
+            start[width] = want[width] = 0xeeeeeeeeu;
+            for (const auto& shape : shapes) {
+                std::vector<std::uint32_t> d = start;
+                shape.row(s1.data(), s2.data(), d.data(), width, weighted1, weighted2);
+                ASSERT_EQ(d, want) << shape.name << ", blank " << blank << ", round " << round;
+            }
         }
     }
 }
