@@ -112,7 +112,7 @@ void screen_row_sse2(std::uint32_t* row, const std::uint32_t* source) {
     // in 16-23 and red in 24-31 above green in 0-7: one shift right by 6
     // puts blue and red in place, one shift left by 10 puts green, and two
     // masks keep them. Each result is stored twice, side by side.
-    static_assert(PICTURE_WIDTH % 8 == 0);
+    static_assert(PICTURE_WIDTH % 4 == 0);
     const __m128i blue_red = _mm_set1_epi32(0x03fc03fc);
     const __m128i green = _mm_set1_epi32(0x0003fc00);
     auto words = [&](__m128i p) {
@@ -121,13 +121,11 @@ void screen_row_sse2(std::uint32_t* row, const std::uint32_t* source) {
     };
     auto* out = reinterpret_cast<__m128i*>(row);
     const auto* in = reinterpret_cast<const __m128i*>(source);
-    for (int i = 0; i < PICTURE_WIDTH / 4; i += 2, out += 4) {
+#pragma GCC unroll 4
+    for (int i = 0; i < PICTURE_WIDTH / 4; ++i, out += 2) {
         const __m128i a = words(_mm_loadu_si128(in + i));
-        const __m128i b = words(_mm_loadu_si128(in + i + 1));
         _mm_storeu_si128(out, _mm_shuffle_epi32(a, 0x50));
         _mm_storeu_si128(out + 1, _mm_shuffle_epi32(a, 0xfa));
-        _mm_storeu_si128(out + 2, _mm_shuffle_epi32(b, 0x50));
-        _mm_storeu_si128(out + 3, _mm_shuffle_epi32(b, 0xfa));
     }
 }
 #endif
