@@ -192,6 +192,18 @@ TEST(CopyTest, PaletteAddsCoverExactlyTheBlockOfAnyWidth) {
     }
 }
 
+struct AddRowShape {
+    const char* name;
+    void (*row)(const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*);
+};
+const AddRowShape ADD_ROW_SHAPES[] = {
+    {"grouped", add_colour_row_grouped},
+    {"by pixels", add_colour_row_by_pixels},
+#if defined(__SSE2__)
+    {"sse2", add_colour_row_sse2},
+#endif
+};
+
 // Every row shape of the palette add (groups of 16 for SIMD targets, pixel
 // by pixel for the ARM9, SSE2 on x86-64) over widths below, at and between
 // the groups and vector steps: pixel x adds red x and blue 50 onto red 5,
@@ -199,17 +211,7 @@ TEST(CopyTest, PaletteAddsCoverExactlyTheBlockOfAnyWidth) {
 TEST(CopyTest, PaletteAddRowShapesClampLikeWorkedPixels) {
     std::uint32_t table[256];
     for (std::uint32_t i = 0; i < 256; ++i) table[i] = rgb18(i & 63, 0, 50);
-    const struct {
-        const char* name;
-        void (*row)(const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*);
-    } shapes[] = {
-        {"grouped", add_colour_row_grouped},
-        {"by pixels", add_colour_row_by_pixels},
-#if defined(__SSE2__)
-        {"sse2", add_colour_row_sse2},
-#endif
-    };
-    for (const auto& shape : shapes) {
+    for (const auto& shape : ADD_ROW_SHAPES) {
         for (std::int32_t width : {1, 15, 16, 37, 64}) {
             SCOPED_TRACE(testing::Message() << shape.name << ", width " << width);
             std::uint8_t s[64];
@@ -234,16 +236,6 @@ TEST(CopyTest, PaletteAddRowShapesClampLikeWorkedPixels) {
 // bytes beyond 6 bits, whose clamp still applies: every shape gives the word
 // formula's result, whether index 0 adds nothing or adds a colour.
 TEST(CopyTest, PaletteAddRowShapesClampUnderBlankRuns) {
-    const struct {
-        const char* name;
-        void (*row)(const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*);
-    } shapes[] = {
-        {"grouped", add_colour_row_grouped},
-        {"by pixels", add_colour_row_by_pixels},
-#if defined(__SSE2__)
-        {"sse2", add_colour_row_sse2},
-#endif
-    };
     std::mt19937 random(3);
     for (std::uint32_t blank : {0u, rgb18(1, 0, 2)}) {
         std::uint32_t table[256];
@@ -260,7 +252,7 @@ TEST(CopyTest, PaletteAddRowShapesClampUnderBlankRuns) {
                 want[x] = pixel_add_clamped(start[x], table[s[x]]);
             }
             start[width] = want[width] = 0xeeeeeeeeu;
-            for (const auto& shape : shapes) {
+            for (const auto& shape : ADD_ROW_SHAPES) {
                 std::vector<std::uint32_t> d = start;
                 shape.row(s.data(), d.data(), width, table);
                 ASSERT_EQ(d, want) << shape.name << ", blank " << blank << ", round " << round;

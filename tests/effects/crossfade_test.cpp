@@ -94,6 +94,19 @@ TEST(CrossfadeTest, MixesExactlyTheBlockOfAnyWidth) {
     }
 }
 
+struct MixRowShape {
+    const char* name;
+    void (*row)(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*,
+                const std::uint32_t*);
+};
+const MixRowShape MIX_ROW_SHAPES[] = {
+    {"grouped", mix_row_grouped},
+    {"by pixels", mix_row_by_pixels},
+#if defined(__SSE2__)
+    {"sse2", mix_row_sse2},
+#endif
+};
+
 // Every row shape (groups of 16 for SIMD targets, pixel by pixel for the
 // ARM9, SSE2 on x86-64) over widths below, at and between the groups: pixel x mixes red x
 // from src1's table with green 2x (63 from 32 on) from src2's onto red 5,
@@ -106,18 +119,7 @@ TEST(CrossfadeTest, RowShapesMixAndClampLikeWorkedPixels) {
         weighted1[i] = rgb18(i & 63, 0, 20);
         weighted2[i] = rgb18(0, i < 32 ? 2 * i : 63, 40);
     }
-    const struct {
-        const char* name;
-        void (*row)(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*,
-                    const std::uint32_t*);
-    } shapes[] = {
-        {"grouped", mix_row_grouped},
-        {"by pixels", mix_row_by_pixels},
-#if defined(__SSE2__)
-        {"sse2", mix_row_sse2},
-#endif
-    };
-    for (const auto& shape : shapes) {
+    for (const auto& shape : MIX_ROW_SHAPES) {
         for (std::int32_t width : {1, 15, 16, 37, 64}) {
             SCOPED_TRACE(testing::Message() << shape.name << ", width " << width);
             std::uint8_t s1[64], s2[64];
@@ -144,17 +146,6 @@ TEST(CrossfadeTest, RowShapesMixAndClampLikeWorkedPixels) {
 // pixels, onto destination bytes beyond 6 bits: every shape gives the word
 // formula's result, whether blank adds nothing or adds a colour.
 TEST(CrossfadeTest, RowShapesClampUnderBlankRuns) {
-    const struct {
-        const char* name;
-        void (*row)(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*,
-                    const std::uint32_t*);
-    } shapes[] = {
-        {"grouped", mix_row_grouped},
-        {"by pixels", mix_row_by_pixels},
-#if defined(__SSE2__)
-        {"sse2", mix_row_sse2},
-#endif
-    };
     std::mt19937 random(9);
     for (std::uint32_t blank : {0u, rgb18(0, 3, 0)}) {
         std::uint32_t weighted1[256], weighted2[256];
@@ -176,7 +167,7 @@ TEST(CrossfadeTest, RowShapesClampUnderBlankRuns) {
                 want[x] = pixel_add_clamped(start[x], weighted1[s1[x]] + weighted2[s2[x]]);
             }
             start[width] = want[width] = 0xeeeeeeeeu;
-            for (const auto& shape : shapes) {
+            for (const auto& shape : MIX_ROW_SHAPES) {
                 std::vector<std::uint32_t> d = start;
                 shape.row(s1.data(), s2.data(), d.data(), width, weighted1, weighted2);
                 ASSERT_EQ(d, want) << shape.name << ", blank " << blank << ", round " << round;
