@@ -38,9 +38,12 @@ std::string write_keys(const std::string& name, const std::string& lines) {
 
 // Plays the show on the fixed step at 60 frames per second and reads its
 // frame hashes. `program` is the headless program unless a window is asked for.
+// CTest runs each test in a process of its own, side by side, so the scratch
+// folder carries the test's name as well as the run's number.
 ShowRun play(const std::string& options, const std::string& program = headless_program_path()) {
     static int runs = 0;
-    std::string hashes = scratch_dir("scrub-run-" + std::to_string(runs++)) + "/hashes";
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string hashes = scratch_dir("scrub-" + test + "-" + std::to_string(runs++)) + "/hashes";
     ShowRun run;
     RunResult result = run_command(program + " --fixed-fps 60 --no-menu --data " + data_dir() + " --frame-hashes " +
                                    hashes + " " + options);
