@@ -221,10 +221,7 @@ void add_colour_row_sse2(const std::uint8_t* s, std::uint32_t* d, std::int32_t w
     for (; x + 16 <= width; x += 16) {
         const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
         if (blank_adds_nothing && _mm_movemask_epi8(_mm_cmpeq_epi8(indices, zero)) == 0xffff) {
-            for (std::int32_t k = 0; k < 16; k += 4) {
-                __m128i* out = reinterpret_cast<__m128i*>(d + x + k);
-                _mm_storeu_si128(out, pixels_add_clamped(_mm_loadu_si128(out), zero));
-            }
+            clamp_sixteen_pixels(d + x);
         } else {
             for (std::int32_t k = 0; k < 16; k += 4) add_four(s + x + k, d + x + k);
         }

@@ -42,10 +42,7 @@ void mix_row_sse2(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t*
         const __m128i indices = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s1 + x)),
                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(s2 + x)));
         if (blank_adds_nothing && _mm_movemask_epi8(_mm_cmpeq_epi8(indices, zero)) == 0xffff) {
-            for (std::int32_t k = 0; k < 16; k += 4) {
-                __m128i* out = reinterpret_cast<__m128i*>(d + x + k);
-                _mm_storeu_si128(out, pixels_add_clamped(_mm_loadu_si128(out), zero));
-            }
+            clamp_sixteen_pixels(d + x);
         } else {
             for (std::int32_t k = 0; k < 16; k += 4) mix_four(s1 + x + k, s2 + x + k, d + x + k);
         }

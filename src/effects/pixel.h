@@ -37,4 +37,14 @@ inline __m128i pixels_add_clamped(__m128i a, __m128i b) {
     const __m128i component_mask = _mm_set1_epi32(static_cast<int>(COMPONENT_MASK));
     return _mm_min_epu8(_mm_and_si128(_mm_add_epi32(a, b), low_seven), component_mask);
 }
+
+// What adding nothing to sixteen pixels leaves of them: each becomes
+// pixel_add_clamped(d, 0), in place.
+inline void clamp_sixteen_pixels(std::uint32_t* d) {
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < 16; k += 4) {
+        __m128i* out = reinterpret_cast<__m128i*>(d + k);
+        _mm_storeu_si128(out, pixels_add_clamped(_mm_loadu_si128(out), zero));
+    }
+}
 #endif
