@@ -6,7 +6,7 @@
 #   - 60 frames per second around the 3D plane's first entries (each builds
 #     its angle tables), the end of the plane with the start of the second
 #     swarm, the first swarm, and the second swarm's busiest seconds;
-#   - and first the assembly rows' own test (tests/arm), run under qemu-arm.
+#   - and first the kernel checker (tests/kernels), run under qemu-arm.
 # Skips, saying so, only when qemu-arm or the cross compiler is missing.
 # Expects the native build in build/ (sixbit-headless and the asset pack).
 set -euo pipefail
@@ -53,20 +53,20 @@ check() {
   fi
 }
 
-# The assembly rows against their C++ twins, when GoogleTest's sources were
-# there to build the test (package googletest).
-if grep -q sixbit-arm-rows build-arm/Makefile 2>/dev/null; then
-  if cmake --build build-arm -j"${JOBS:-2}" --target sixbit-arm-rows > "$work/rows.log" 2>&1 &&
-     qemu-arm -cpu arm926 build-arm/sixbit-arm-rows > "$work/rows.txt" 2>&1; then
-    echo "ok: assembly rows ($(grep -c '^\[       OK' "$work/rows.txt") tests)"
+# The ARM kernels against their references, when GoogleTest's sources were
+# there to build the checker (package googletest).
+if grep -q sixbit-kernel-check build-arm/Makefile 2>/dev/null; then
+  if cmake --build build-arm -j"${JOBS:-2}" --target sixbit-kernel-check > "$work/rows.log" 2>&1 &&
+     qemu-arm -cpu arm926 build-arm/sixbit-kernel-check > "$work/rows.txt" 2>&1; then
+    echo "ok: kernel checker ($(grep -c '^\[       OK' "$work/rows.txt") tests)"
     passed=$((passed + 1))
   else
     cat "$work/rows.log" "$work/rows.txt" 2>/dev/null | tail -n 30
-    echo "FAILED: assembly rows"
+    echo "FAILED: kernel checker"
     failed=$((failed + 1))
   fi
 else
-  echo "arm-same-pixels: the assembly rows' test was not configured (package googletest missing)"
+  echo "arm-same-pixels: the kernel checker was not configured (package googletest missing)"
 fi
 
 check "whole show at 2 fps" --fixed-fps 2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the layering: every include runs downward (core < pictures <
-# effects < script; platforms see only core and other platform code), SDL
+# Checks the layering: every include runs downward (kernels < core <
+# pictures < effects < script; platforms see only core and other platform
+# code), SDL
 # and libpng appear only in their own platform folders, and the built engine
 # libraries and the headless program reference no SDL symbol.
 #   scripts/check-layers.sh [build-dir]
@@ -11,16 +12,17 @@ status=0
 
 allowed() {
   case "$1" in
-    core) echo "core" ;;
-    pictures) echo "core pictures" ;;
-    effects) echo "core pictures effects" ;;
-    script) echo "core pictures effects script" ;;
+    kernels) echo "kernels" ;;
+    core) echo "kernels core" ;;
+    pictures) echo "kernels core pictures" ;;
+    effects) echo "kernels core pictures effects" ;;
+    script) echo "kernels core pictures effects script" ;;
     platform) echo "core platform" ;;
-    app) echo "core pictures effects script platform app" ;;
+    app) echo "kernels core pictures effects script platform app" ;;
   esac
 }
 
-for layer in core pictures effects script platform app; do
+for layer in kernels core pictures effects script platform app; do
   ok=$(allowed "$layer")
   while IFS= read -r line; do
     file=${line%%:*}
@@ -38,8 +40,9 @@ if grep -rnE '#include <(SDL|png)' src --include='*.cpp' --include='*.h' |
   status=1
 fi
 
-for lib in core pictures effects script; do
+for lib in kernels core pictures effects script; do
   archive="$build/src/libsixbit_$lib.a"
+  [ "$lib" = kernels ] && archive="$build/src/kernels/libsixbit_kernels.a"
   [ -f "$archive" ] || { echo "layering: $archive not built"; status=1; continue; }
   if nm -u "$archive" 2>/dev/null | grep -qE '\b(SDL_|png_)'; then
     echo "layering: $archive references SDL or libpng:"

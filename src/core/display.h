@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "core/target.h"
-
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 240;
 constexpr int BORDER_WIDTH = 320;
@@ -35,18 +33,3 @@ void present_frame(const std::uint32_t* picture);
 // The drawing step of present_frame on any 32-bit pixel memory whose rows are
 // `pitch` bytes apart.
 void draw_screen(std::uint8_t* screen, int pitch, const std::uint32_t* picture);
-
-// One picture row (PICTURE_WIDTH pixels) into 2 x PICTURE_WIDTH screen words,
-// in the shapes the present picks from by target: pixel by pixel (SIMD
-// targets vectorise it), four pixels a step (the ARM9), and SSE2 with the
-// pixel's halves swapped, which needs fewer steps than the compiler's
-// vectors of the word formula (x86-64).
-void screen_row_by_pixels(std::uint32_t* row, const std::uint32_t* source);
-void screen_row_by_fours(std::uint32_t* row, const std::uint32_t* source);
-#if defined(__SSE2__)
-void screen_row_sse2(std::uint32_t* row, const std::uint32_t* source);
-#endif
-#if defined(TARGET_ARM_ROWS)
-// Four pixels a step in ARM assembly, with load and store multiple.
-void screen_row_arm(std::uint32_t* row, const std::uint32_t* source);
-#endif

@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "core/fatal.h"
-#include "core/float_bits.h"
-#include "core/target.h"
-#include "effects/copy.h"
-#include "effects/truncate.h"
+#include "kernels/kernels.h"
+#include "kernels/numbers/columns.h"
+#include "kernels/numbers/palette_scale.h"
+#include "kernels/numbers/truncate.h"
 #include "pictures/bitmap.h"
 
 namespace {
@@ -66,14 +66,6 @@ float across_step(float span, std::int32_t width) {
     return step + step;
 }
 
-float build_columns(std::int32_t* column, std::int32_t width, float sx, float dsx) {
-    if constexpr (TARGET_HAS_SOFT_FLOAT) {
-        return build_columns_bits(column, width, sx, dsx);
-    } else {
-        return build_columns_float(column, width, sx, dsx);
-    }
-}
-
 std::int32_t source_row(float sy) { return (static_cast<std::int32_t>(sy) & SOURCE_MASK) * SOURCE_SIDE; }
 
 // The background's rows are accumulated like the columns, a table's worth at
@@ -83,137 +75,6 @@ constexpr std::int32_t ROW_CHUNK = BACKGROUND_ZOOM_MAX_WIDTH;
 bool source_fits(const Bitmap* source) { return source->width == SOURCE_SIDE && source->height >= SOURCE_SIDE; }
 
 }  // namespace
-
-// One row of the background: each source row through its column table and
-// its fade table, the two added. Kept out of line so that the ARM9 holds all
-// eight pointers in registers (inlined, they were reloaded from the stack:
-// 15 instructions a pixel instead of 10). Unrolled sixteen times, which takes
-// the loop's overhead on x86-64 from one instruction a pixel to a fifth.
-__attribute__((noinline)) void background_row_by_pixels(std::uint32_t* __restrict out, std::int32_t width,
-                                                        const std::uint8_t* __restrict row1,
-                                                        const std::int32_t* __restrict column1,
-                                                        const std::uint32_t* __restrict fade_out,
-                                                        const std::uint8_t* __restrict row2,
-                                                        const std::int32_t* __restrict column2,
-                                                        const std::uint32_t* __restrict fade_in) {
-#pragma GCC unroll 16
-    for (std::int32_t x = 0; x < width; ++x) out[x] = fade_out[row1[column1[x]]] + fade_in[row2[column2[x]]];
-}
-
-#if defined(TARGET_ARM_ROWS)
-void background_row_arm(std::uint32_t* out, std::int32_t width, const std::uint8_t* row1, const std::uint8_t* row2,
-                        const std::int32_t* column_pairs, const std::uint32_t* fade_out,
-                        const std::uint32_t* fade_in) {
-    // Four pixels a loop: one LDM fetches two pixels' column pair, one STM
-    // stores two pixels; the byte loads are spaced so none waits for the
-    // load just before it.
-    const std::int32_t whole = width & ~3;
-    if (whole > 0) {
-        std::uint32_t* const end = out + whole;
-#define SIXBIT_BACKGROUND_PAIR                       \
-    "ldmia %[pairs]!, {r4, r5, r6, r7}\n\t"            \
-    "ldrb r4, [%[row1], r4]\n\t"                       \
-    "ldrb r5, [%[row2], r5]\n\t"                       \
-    "ldrb r6, [%[row1], r6]\n\t"                       \
-    "ldrb r7, [%[row2], r7]\n\t"                       \
-    "ldr r4, [%[fade_out], r4, lsl #2]\n\t"            \
-    "ldr r5, [%[fade_in], r5, lsl #2]\n\t"             \
-    "ldr r6, [%[fade_out], r6, lsl #2]\n\t"            \
-    "ldr r7, [%[fade_in], r7, lsl #2]\n\t"             \
-    "add r4, r4, r5\n\t"                               \
-    "add r6, r6, r7\n\t"                               \
-    "stmia %[out]!, {r4, r6}\n\t"
-        asm volatile(
-            "1:\n\t"
-            SIXBIT_BACKGROUND_PAIR SIXBIT_BACKGROUND_PAIR
-            "cmp %[out], %[end]\n\t"
-            "bne 1b"
-            : [out] "+r"(out), [pairs] "+r"(column_pairs)
-            : [row1] "r"(row1), [row2] "r"(row2), [fade_out] "r"(fade_out), [fade_in] "r"(fade_in), [end] "r"(end)
-            : "r4", "r5", "r6", "r7", "cc", "memory");
-#undef SIXBIT_BACKGROUND_PAIR
-    }
-    for (std::int32_t x = whole; x < width; ++x, column_pairs += 2) {
-        *out++ = fade_out[row1[column_pairs[0]]] + fade_in[row2[column_pairs[1]]];
-    }
-}
-#endif
-
-float build_columns_float(std::int32_t* column, std::int32_t width, float sx, float dsx) {
-    for (std::int32_t x = 0; x < width; ++x) {
-        column[x] = static_cast<std::int32_t>(sx) & SOURCE_MASK;
-        sx = sx + dsx;
-    }
-    return sx;
-}
-
-// While sx stays within one binade of one sign, it is k units of that
-// binade (2^23 <= k < 2^24) and each addition of dsx moves k by a whole
-// number of units: dsx in units, rounded to nearest, ties to even, is the
-// same step every time, except that a tie depends on the parity of the sum,
-// so it is settled per column. When k would leave the binade (or the start
-// is zero, subnormal, 2^24 and above, or dsx is not smaller than sx's
-// binade) one addition is done in float and the binade worked out again:
-// only a few times a row.
-float build_columns_bits(std::int32_t* column, std::int32_t width, float sx, float dsx) {
-    const std::uint32_t step_bits = float_bits(dsx);
-    // dsx is step_significand x 2^(step_exponent - 150); subnormals (and the
-    // zeros) have exponent 1 without the leading bit.
-    const std::uint32_t step_biased = (step_bits >> 23) & 0xffu;
-    const std::int32_t step_exponent = step_biased == 0 ? 1 : static_cast<std::int32_t>(step_biased);
-    const std::uint32_t step_significand = (step_bits & 0x7fffffu) | (step_biased == 0 ? 0u : 0x800000u);
-    constexpr std::uint32_t LOWEST = 0x800000u;  // 2^23, the first k of a binade
-
-    std::int32_t x = 0;
-    while (x < width) {
-        const std::uint32_t bits = float_bits(sx);
-        const std::int32_t exponent = static_cast<std::int32_t>((bits >> 23) & 0xffu);
-        if (exponent >= 1 && exponent <= 150 && exponent > step_exponent) {
-            // dsx in units of the binade: whole part, and whether the
-            // fraction rounds up or is exactly a half. From 26 bits down
-            // dsx is below a quarter of a unit and never moves sx.
-            const std::int32_t down = exponent - step_exponent;
-            std::uint32_t whole = 0, rounds_up = 0;
-            bool tie = false;
-            if (down <= 25) {
-                const std::uint32_t fraction = step_significand & ((1u << down) - 1);
-                const std::uint32_t half = 1u << (down - 1);
-                whole = step_significand >> down;
-                rounds_up = fraction > half ? 1u : 0u;
-                tie = fraction == half;
-            }
-            // Same signs grow k, opposite signs shrink it; a tie goes to the
-            // even k either way.
-            const bool negative = (bits >> 31) != 0;
-            const bool grows = negative == ((step_bits >> 31) != 0);
-            const std::int32_t step = static_cast<std::int32_t>(whole + rounds_up);
-            const std::int32_t move = grows ? step : -step;
-            const std::int32_t tie_move = tie ? (grows ? 1 : -1) : 0;
-            // The whole part of k units is k >> (150 - exponent); below 1
-            // (exponent under 127) the shift is capped, k having 24 bits.
-            const std::int32_t cut = exponent < 126 ? 31 : 150 - exponent;
-            std::int32_t k = static_cast<std::int32_t>((bits & 0x7fffffu) | LOWEST);
-            for (;;) {
-                const std::int32_t whole_part = k >> cut;
-                column[x++] = (negative ? -whole_part : whole_part) & SOURCE_MASK;
-                std::int32_t next = k + move;
-                if (next & 1) next += tie_move;
-                // Strictly inside the binade, the exact sum was in it too and
-                // this is the float addition's rounding.
-                if (static_cast<std::uint32_t>(next - static_cast<std::int32_t>(LOWEST) - 1) >= LOWEST - 1 ||
-                    x == width) {
-                    sx = float_from_bits((bits & 0xff800000u) | (static_cast<std::uint32_t>(k) & 0x7fffffu));
-                    break;
-                }
-                k = next;
-            }
-        } else {
-            column[x++] = static_cast<std::int32_t>(sx) & SOURCE_MASK;
-        }
-        sx = sx + dsx;
-    }
-    return sx;
-}
 
 EffectState background_zoom_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
     BackgroundZoomState* state = alloc_records<BackgroundZoomState>();
@@ -291,20 +152,18 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     std::int32_t column2[BACKGROUND_ZOOM_MAX_WIDTH];
     build_columns(column1, width, sx1, dsx1);
     build_columns(column2, width, sx2, dsx2);
+    // The row kernel reads the two column tables as one, pair by pair.
+    std::int32_t column_pairs[2 * BACKGROUND_ZOOM_MAX_WIDTH];
+    for (std::int32_t x = 0; x < width; ++x) {
+        column_pairs[2 * x] = column1[x];
+        column_pairs[2 * x + 1] = column2[x];
+    }
 
     // Row plus column never exceeds 16383, so the offsets need no mask. With
     // brightness at most 1 the bytes of the sum never carry.
     const std::uint8_t* source1 = pixels8(src1);
     const std::uint8_t* source2 = pixels8(src2);
     std::uint32_t* out = pixels32(dst);
-#if defined(TARGET_ARM_ROWS)
-    // The ARM rows read the two column tables as one, pair by pair.
-    std::int32_t column_pairs[2 * BACKGROUND_ZOOM_MAX_WIDTH];
-    for (std::int32_t x = 0; x < width; ++x) {
-        column_pairs[2 * x] = column1[x];
-        column_pairs[2 * x + 1] = column2[x];
-    }
-#endif
     std::int32_t row1[ROW_CHUNK];
     std::int32_t row2[ROW_CHUNK];
     for (std::int32_t first = 0; first < height; first += ROW_CHUNK) {
@@ -312,13 +171,8 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
         sy1 = build_columns(row1, rows, sy1, dsy1);
         sy2 = build_columns(row2, rows, sy2, dsy2);
         for (std::int32_t y = 0; y < rows; ++y, out += width) {
-#if defined(TARGET_ARM_ROWS)
-            background_row_arm(out, width, source1 + row1[y] * SOURCE_SIDE, source2 + row2[y] * SOURCE_SIDE,
-                               column_pairs, fade_out, fade_in);
-#else
-            background_row_by_pixels(out, width, source1 + row1[y] * SOURCE_SIDE, column1, fade_out,
-                                     source2 + row2[y] * SOURCE_SIDE, column2, fade_in);
-#endif
+            background_row(out, width, source1 + row1[y] * SOURCE_SIDE, source2 + row2[y] * SOURCE_SIDE,
+                           column_pairs, fade_out, fade_in);
         }
     }
 }

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "core/fatal.h"
-#include "core/target.h"
-#include "effects/pixel.h"
+#include "kernels/kernels.h"
+#include "kernels/pixel.h"
 
 namespace {
 
@@ -92,79 +92,11 @@ constexpr const char* ADD_DEPTH_MESSAGE = "Add combinde, wrong depth!";
 
 }  // namespace
 
-#if defined(TARGET_ARM_ROWS)
-void add_clamped_words_arm(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t count) {
-    // Four pixels a loop: LDM fetches four words of a and two pairs of b,
-    // STM stores the four sums; each pixel is pixel_add_clamped's five steps.
-    // All four of a step are read before any is written, so d may be a or b.
-    const std::int32_t whole = count & ~3;
-    if (whole > 0) {
-        const std::uint32_t* const end = a + whole;
-        asm volatile(
-            "1:\n\t"
-            "ldmia %[a]!, {r4, r5, r6, r7}\n\t"
-            "ldmia %[b]!, {r8, r9}\n\t"
-            "add r4, r4, r8\n\t"
-            "add r5, r5, r9\n\t"
-            "and r8, r4, %[overflow]\n\t"
-            "and r9, r5, %[overflow]\n\t"
-            "sub r8, r8, r8, lsr #6\n\t"
-            "sub r9, r9, r9, lsr #6\n\t"
-            "orr r4, r4, r8\n\t"
-            "orr r5, r5, r9\n\t"
-            "and r4, r4, %[components]\n\t"
-            "and r5, r5, %[components]\n\t"
-            "ldmia %[b]!, {r8, r9}\n\t"
-            "add r6, r6, r8\n\t"
-            "add r7, r7, r9\n\t"
-            "and r8, r6, %[overflow]\n\t"
-            "and r9, r7, %[overflow]\n\t"
-            "sub r8, r8, r8, lsr #6\n\t"
-            "sub r9, r9, r9, lsr #6\n\t"
-            "orr r6, r6, r8\n\t"
-            "orr r7, r7, r9\n\t"
-            "and r6, r6, %[components]\n\t"
-            "and r7, r7, %[components]\n\t"
-            "stmia %[d]!, {r4, r5, r6, r7}\n\t"
-            "cmp %[a], %[end]\n\t"
-            "bne 1b"
-            : [a] "+r"(a), [b] "+r"(b), [d] "+r"(d)
-            : [overflow] "r"(OVERFLOW_MASK), [components] "r"(COMPONENT_MASK), [end] "r"(end)
-            : "r4", "r5", "r6", "r7", "r8", "r9", "cc", "memory");
-    }
-    for (std::int32_t i = whole; i < count; ++i) *d++ = pixel_add_clamped(*a++, *b++);
-}
-#endif
-
-#if defined(__SSE2__)
-void add_clamped_words_sse2(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t count) {
-    // Both sources of a vector are read before it is written, so d may be a
-    // or b.
-    std::int32_t i = 0;
-#pragma GCC unroll 4
-    for (; i + 4 <= count; i += 4) {
-        const __m128i sum = pixels_add_clamped(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
-                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sum);
-    }
-    for (; i < count; ++i) d[i] = pixel_add_clamped(a[i], b[i]);
-}
-#endif
-
 EffectState AddCombine_init(void*, Bitmap*, Bitmap*, std::int32_t) { return STATELESS; }
 void AddCombine_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
-#if defined(TARGET_ARM_ROWS)
+    // The show's busiest combiner: a kernel (d may be a or b).
     check_screen_pictures(src1, src2, dst, ADD_SIZE_MESSAGE, ADD_DEPTH_MESSAGE);
-    add_clamped_words_arm(pixels32(src1), pixels32(src2), pixels32(dst), COMBINE_WIDTH * COMBINE_HEIGHT);
-#elif defined(__SSE2__)
-    // The byte minimum that clamps here is an SSE2 instruction the compiler
-    // does not find from the word formula.
-    check_screen_pictures(src1, src2, dst, ADD_SIZE_MESSAGE, ADD_DEPTH_MESSAGE);
-    add_clamped_words_sse2(pixels32(src1), pixels32(src2), pixels32(dst), COMBINE_WIDTH * COMBINE_HEIGHT);
-#else
-    combine_screen(src1, src2, dst, ADD_SIZE_MESSAGE, ADD_DEPTH_MESSAGE,
-                   [](std::uint32_t a, std::uint32_t b) { return pixel_add_clamped(a, b); });
-#endif
+    add_clamped_row(pixels32(src1), pixels32(src2), pixels32(dst), COMBINE_WIDTH * COMBINE_HEIGHT);
 }
 void AddCombine_done(EffectState) {}
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "core/effect.h"
-#include "core/target.h"
 #include "pictures/bitmap.h"
 
 // dst = src1 + src2, every component clamped at 63. Profiled as "Adding with clamping".
@@ -14,15 +13,6 @@ EffectState AddCombine_init(void* params, Bitmap* src1, Bitmap* src2, std::int32
 void AddCombine_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
                        std::int32_t duration);
 void AddCombine_done(EffectState state);
-#if defined(TARGET_ARM_ROWS)
-// AddCombine's loop in ARM assembly: d[i] = pixel_add_clamped(a[i], b[i]) for
-// `count` words; d may be a or b.
-void add_clamped_words_arm(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t count);
-#endif
-#if defined(__SSE2__)
-// The same loop four words at a time in SSE2.
-void add_clamped_words_sse2(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t count);
-#endif
 
 // dst = src1 - src2, negative components become 0 (borrows run into the next component).
 EffectState SubCombine_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t duration);

@@ -2,15 +2,13 @@
 #include "effects/copy.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 
 #include "core/fatal.h"
-#include "core/float_bits.h"
-#include "core/target.h"
-#include "effects/pixel.h"
-#include "effects/truncate.h"
+#include "kernels/kernels.h"
+#include "kernels/numbers/palette_scale.h"
+#include "kernels/pixel.h"
 
 namespace {
 
@@ -115,128 +113,6 @@ float copy_weight(const WeightedCopyParams& p, float t, std::int32_t elapsed) {
         weight = 0.0f;
     }
     return weight;
-}
-
-void scale_palette(const std::uint32_t* palette, float weight, std::uint32_t* table) {
-    if constexpr (TARGET_HAS_SIMD) {
-        scale_palette_by_bytes(palette, weight, table);
-    } else {
-        scale_palette_by_values(palette, weight, table);
-    }
-}
-
-void scale_palette_by_bytes(const std::uint32_t* palette, float weight, std::uint32_t* table) {
-    for (int i = 0; i < 256; ++i) {
-        std::uint32_t entry = palette[i];
-        std::uint32_t scaled = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            float value = static_cast<float>((entry >> shift) & 0xff);
-            scaled |= static_cast<std::uint32_t>(weight * value) << shift;
-        }
-        table[i] = scaled;
-    }
-}
-
-void scale_palette_by_values(const std::uint32_t* palette, float weight, std::uint32_t* table) {
-    // A scaled byte depends only on the byte's value: one product per value,
-    // looked up per palette byte. Weights from 0 up to 2^23 (all the effects
-    // pass, 0 to 1) take the product on the float's bits, a dozen integer
-    // instructions instead of three library calls: so few that working out
-    // all 256 values costs less than finding the 64 or so a palette of 6-bit
-    // components holds. Any other weight keeps the float expression and its
-    // conversion to unsigned.
-    std::uint32_t scaled_byte[256];
-    if (float_bits(weight) < 0x4b000000u) {
-        for (int value = 0; value < 256; ++value) {
-            scaled_byte[value] = static_cast<std::uint32_t>(trunc_product_bits(weight, value));
-        }
-    } else {
-        for (int value = 0; value < 256; ++value) {
-            scaled_byte[value] = static_cast<std::uint32_t>(weight * static_cast<float>(value));
-        }
-    }
-    look_up_bytes(palette, scaled_byte, table);
-}
-
-// Out of line, so that the ARM9 holds the lookup table's address in a
-// register (inlined, each lookup added the stack offset anew: 3 instructions
-// instead of 1).
-__attribute__((noinline)) void look_up_bytes(const std::uint32_t* palette, const std::uint32_t* byte_value,
-                                             std::uint32_t* table) {
-    if constexpr (std::endian::native == std::endian::little) {
-        // The entry's bytes in memory order are its bytes from the lowest
-        // up: read one at a time, they need no shift and mask to pick out.
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(palette);
-        for (int i = 0; i < 256; ++i, bytes += 4) {
-            table[i] = byte_value[bytes[0]] | (byte_value[bytes[1]] << 8) | (byte_value[bytes[2]] << 16) |
-                       (byte_value[bytes[3]] << 24);
-        }
-    } else {
-        for (int i = 0; i < 256; ++i) {
-            std::uint32_t entry = palette[i];
-            std::uint32_t scaled = 0;
-            for (int shift = 0; shift < 32; shift += 8) scaled |= byte_value[(entry >> shift) & 0xff] << shift;
-            table[i] = scaled;
-        }
-    }
-}
-
-void add_colour_row_grouped(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table) {
-    constexpr std::int32_t GROUP = 16;
-    std::int32_t x = 0;
-    for (; x + GROUP <= width; x += GROUP) {
-        std::uint32_t colour[GROUP];
-        for (std::int32_t k = 0; k < GROUP; ++k) colour[k] = table[s[x + k]];
-        for (std::int32_t k = 0; k < GROUP; ++k) d[x + k] = pixel_add_clamped(d[x + k], colour[k]);
-    }
-    for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], table[s[x]]);
-}
-
-void add_colour_row(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table) {
-#if defined(__SSE2__)
-    add_colour_row_sse2(s, d, width, table);
-#else
-    if constexpr (TARGET_HAS_SIMD) {
-        add_colour_row_grouped(s, d, width, table);
-    } else {
-        add_colour_row_by_pixels(s, d, width, table);
-    }
-#endif
-}
-
-#if defined(__SSE2__)
-void add_colour_row_sse2(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table) {
-    auto add_four = [table](const std::uint8_t* s4, std::uint32_t* d4) {
-        const __m128i colour = _mm_setr_epi32(static_cast<int>(table[s4[0]]), static_cast<int>(table[s4[1]]),
-                                              static_cast<int>(table[s4[2]]), static_cast<int>(table[s4[3]]));
-        __m128i* out = reinterpret_cast<__m128i*>(d4);
-        _mm_storeu_si128(out, pixels_add_clamped(_mm_loadu_si128(out), colour));
-    };
-    // Index 0 is the blank around text and pictures, more than half of the
-    // pixels the show adds; where it adds nothing, sixteen blank indices
-    // leave only the clamp of the destination, with no table reads.
-    const bool blank_adds_nothing = table[0] == 0;
-    const __m128i zero = _mm_setzero_si128();
-    std::int32_t x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-        if (blank_adds_nothing && _mm_movemask_epi8(_mm_cmpeq_epi8(indices, zero)) == 0xffff) {
-            clamp_sixteen_pixels(d + x);
-        } else {
-            for (std::int32_t k = 0; k < 16; k += 4) add_four(s + x + k, d + x + k);
-        }
-    }
-    for (; x + 4 <= width; x += 4) add_four(s + x, d + x);
-    for (; x < width; ++x) d[x] = pixel_add_clamped(d[x], table[s[x]]);
-}
-#endif
-
-// Out of line, so that the ARM9 keeps the pointers in registers, and unrolled
-// four times for the loop overhead.
-__attribute__((noinline)) void add_colour_row_by_pixels(const std::uint8_t* s, std::uint32_t* d, std::int32_t width,
-                                                        const std::uint32_t* table) {
-#pragma GCC unroll 4
-    for (std::int32_t x = 0; x < width; ++x) d[x] = pixel_add_clamped(d[x], table[s[x]]);
 }
 
 EffectState CopyCon_init(void* params, Bitmap*, Bitmap*, std::int32_t) {

@@ -68,37 +68,6 @@ bool copy_rectangle(const CopyParams& params, float t, std::int32_t src_width, s
 // The weight at time fraction t and elapsed microseconds, clamped to 0..1.
 float copy_weight(const WeightedCopyParams& params, float t, std::int32_t elapsed);
 
-// Scales every byte of a 256-entry palette (the zero byte included) by
-// weight: trunc(weight * byte) in single precision. Used once per frame, so
-// the pixel loops only read the table.
-void scale_palette(const std::uint32_t* palette, float weight, std::uint32_t* table);
-// Its two shapes, picked by target: a product per palette byte (vectorised on
-// SIMD targets), and a product per byte value, looked up per palette byte,
-// each product worked out on the weight's bits (no soft-float call on the
-// ARM9).
-void scale_palette_by_bytes(const std::uint32_t* palette, float weight, std::uint32_t* table);
-void scale_palette_by_values(const std::uint32_t* palette, float weight, std::uint32_t* table);
-
-// table[i] is palette[i] with every byte b replaced by byte_value[b] (below
-// 256) at its place: a palette through a per-value table, as the scaled
-// palettes and the background zoom's fade tables are built.
-void look_up_bytes(const std::uint32_t* palette, const std::uint32_t* byte_value, std::uint32_t* table);
-
-// One row of clamped palette colours added onto truecolor pixels,
-// d[x] = clamped d[x] + table[s[x]], in the shape the target wants.
-void add_colour_row(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table);
-// Its shapes: pixels in groups of 16, whose table reads go to a local buffer
-// first so that the clamped add becomes vector code (SIMD targets other than
-// x86-64), pixel by pixel (the ARM9, where the buffer would cost a store and
-// a load a pixel), and four table colours a vector with the clamped add in
-// SSE2 (x86-64).
-void add_colour_row_grouped(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table);
-void add_colour_row_by_pixels(const std::uint8_t* s, std::uint32_t* d, std::int32_t width,
-                              const std::uint32_t* table);
-#if defined(__SSE2__)
-void add_colour_row_sse2(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table);
-#endif
-
 // Plain copy; CLUT sources go through their working palette into truecolor.
 EffectState CopyCon_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t duration);
 void CopyCon_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,

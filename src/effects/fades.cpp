@@ -5,12 +5,9 @@
 #include <cmath>
 #include <cstddef>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/fatal.h"
-#include "effects/truncate.h"
+#include "kernels/kernels.h"
+#include "kernels/numbers/truncate.h"
 #include "pictures/bitmap.h"
 
 std::int8_t* fade_table = nullptr;
@@ -113,26 +110,6 @@ void xfade_truecolor(const Bitmap* src1, const Bitmap* src2, Bitmap* dst, float 
     for (std::size_t i = 0; i < n; ++i) out[i] = blend_channels(a[i], b[i], out[i], table);
 }
 
-// The top bit of every byte, for byte-wise sums and differences in one word:
-// the top bits are taken apart so no byte carries into the next.
-constexpr std::uint32_t TOP_BITS = 0x80808080u;
-
-// One pixel of fadem, its X byte zero: per R, G and B byte a + trunc(w (b -
-// a) / 256) from the weight's row of the fade table, all mod 256, so any byte
-// pair stays inside that row (channels of 0..63 give columns 65..191). The
-// three columns 128 + b - a come from one byte-wise subtraction, and the three
-// table bytes are added to a byte-wise.
-inline std::uint32_t fade_pixel(const std::int8_t* row, std::uint32_t a, std::uint32_t b) {
-    const auto* steps = reinterpret_cast<const std::uint8_t*>(row);
-    std::uint32_t column = ((b | TOP_BITS) - (a & ~TOP_BITS)) ^ ((a ^ b) & TOP_BITS);
-    std::uint32_t step = static_cast<std::uint32_t>(steps[(column >> 8) & 0xffu]) << 8 |
-                         static_cast<std::uint32_t>(steps[(column >> 16) & 0xffu]) << 16 |
-                         static_cast<std::uint32_t>(steps[column >> 24]) << 24;
-    std::uint32_t sum = ((a & ~TOP_BITS) + (step & ~TOP_BITS)) ^ ((a ^ step) & TOP_BITS);
-    return sum & ~X_BYTE;
-}
-
-
 void fadem_blend(FadeMask mask, const Bitmap* src1, const Bitmap* src2, Bitmap* dst) {
     const int width = dst->width;
     const std::size_t row_pixels = static_cast<std::size_t>(width);
@@ -142,183 +119,17 @@ void fadem_blend(FadeMask mask, const Bitmap* src1, const Bitmap* src2, Bitmap* 
         std::uint32_t weight, step;
         mask.row(weight, step);
         std::size_t first = static_cast<std::size_t>(y) * row_pixels;
-#if defined(__SSE2__)
         if (src1->depth == DEPTH_TRUECOLOR) {
-            fadem_row_sse2(out + first, under + first, pixels32(src1) + first, weight, step, width);
+            fade_row(out + first, under + first, pixels32(src1) + first, weight, step, width, fade_table);
         } else {
-            // The palette colours of a stretch of the row first, then the
-            // vector row over them.
-            constexpr int STRETCH = 256;
-            std::uint32_t colours[STRETCH];
-            const std::uint8_t* over = pixels8(src1) + first;
-            for (int x = 0; x < width; x += STRETCH) {
-                int count = width - x < STRETCH ? width - x : STRETCH;
-                for (int k = 0; k < count; ++k) colours[k] = src1->palette[over[x + k]];
-                fadem_row_sse2(out + first + x, under + first + x, colours,
-                               weight + static_cast<std::uint32_t>(x) * step, step, count);
-            }
+            fade_row_clut(out + first, under + first, pixels8(src1) + first, src1->palette, weight, step, width,
+                          fade_table);
         }
-#else
-        if (src1->depth == DEPTH_TRUECOLOR) {
-            fadem_row_words(out + first, under + first, pixels32(src1) + first, weight, step, width);
-        } else {
-#if defined(TARGET_ARM_ROWS)
-            fadem_row_clut_arm(out + first, under + first, pixels8(src1) + first, src1->palette, weight, step, width);
-#else
-            fadem_row_clut(out + first, under + first, pixels8(src1) + first, src1->palette, weight, step, width);
-#endif
-        }
-#endif
         mask.next_row();
     }
 }
 
 }  // namespace
-
-// Each destination pixel is read (for its X byte) and src2 is read before the
-// pixel is written, so out may be under. Out of line, so that the ARM9 keeps
-// every pointer and the weight in registers.
-__attribute__((noinline)) void fadem_row_words(std::uint32_t* out, const std::uint32_t* under,
-                                               const std::uint32_t* over, std::uint32_t weight, std::uint32_t step,
-                                               int width) {
-    const std::int8_t* table = fade_table;
-    for (int x = 0; x < width; ++x) {
-        const std::int8_t* row = table + (weight & 0xff00u);
-        std::uint32_t a = over[x], b = under[x];
-        out[x] = (out[x] & X_BYTE) | fade_pixel(row, a, b);
-        weight += step;
-    }
-}
-
-// One row of fadem over src1's palette colours, for the ARM9 (the palette
-// read in the loop, every pointer in a register).
-__attribute__((noinline)) void fadem_row_clut(std::uint32_t* out, const std::uint32_t* under,
-                                              const std::uint8_t* __restrict over,
-                                              const std::uint32_t* __restrict palette, std::uint32_t weight,
-                                              std::uint32_t step, int width) {
-    const std::int8_t* table = fade_table;
-    for (const std::uint32_t* end = under + width; under != end; ++under, ++over, ++out) {
-        const std::int8_t* row = table + (weight & 0xff00u);
-        std::uint32_t a = palette[*over], b = *under;
-        *out = (*out & X_BYTE) | fade_pixel(row, a, b);
-        weight += step;
-    }
-}
-
-#if defined(TARGET_ARM_ROWS)
-// fadem_row_clut's steps in ARM assembly, a whole function so that all
-// fourteen registers are ours: nine hold the pointers, the weight, its step,
-// the row's end and the top-bits mask, five the pixel's values. 32
-// instructions a pixel, against 37 from the compiler, which ran out of
-// registers and reloaded the step and the end from the stack.
-//   r0 out, r1 under, r2 over, r3 the FademClutRow record, then
-//   r3 palette, r4 fade table, r5 weight, r6 step, r7 end of out, r8 TOP_BITS,
-//   r9 a, r10 b / the columns / the steps, r11 the table row, r12 and lr spare.
-asm(R"(
-    .text
-    .align 2
-    .global sixbit_fadem_row_clut_arm
-    .type sixbit_fadem_row_clut_arm, %function
-sixbit_fadem_row_clut_arm:
-    push {r4, r5, r6, r7, r8, r9, r10, r11, lr}
-    ldr r4, [r3, #4]
-    ldr r5, [r3, #8]
-    ldr r6, [r3, #12]
-    ldr r7, [r3, #16]
-    ldr r3, [r3, #0]
-    cmp r7, #0
-    ble 2f
-    add r7, r0, r7, lsl #2
-    mov r8, #0x80
-    orr r8, r8, r8, lsl #8
-    orr r8, r8, r8, lsl #16
-1:
-    ldrb r9, [r2], #1
-    ldr r9, [r3, r9, lsl #2]
-    ldr r10, [r1], #4
-    eor r11, r9, r10
-    and r11, r11, r8
-    orr r10, r10, r8
-    bic r12, r9, r8
-    sub r10, r10, r12
-    eor r10, r10, r11
-    and r11, r5, #0xff00
-    add r11, r11, r4
-    add r5, r5, r6
-    ldrb r12, [r11, r10, lsr #24]
-    mov lr, r10, lsl #8
-    ldrb lr, [r11, lr, lsr #24]
-    mov r10, r10, lsl #16
-    ldrb r10, [r11, r10, lsr #24]
-    mov r10, r10, lsl #8
-    orr r10, r10, lr, lsl #16
-    orr r10, r10, r12, lsl #24
-    bic r11, r9, r8
-    bic r12, r10, r8
-    add r11, r11, r12
-    eor r10, r10, r9
-    and r10, r10, r8
-    eor r11, r11, r10
-    ldrb r12, [r0]
-    bic r11, r11, #0xff
-    orr r11, r11, r12
-    str r11, [r0], #4
-    cmp r0, r7
-    bne 1b
-2:
-    pop {r4, r5, r6, r7, r8, r9, r10, r11, lr}
-    bx lr
-    .size sixbit_fadem_row_clut_arm, .-sixbit_fadem_row_clut_arm
-)");
-
-void fadem_row_clut_arm(std::uint32_t* out, const std::uint32_t* under, const std::uint8_t* over,
-                        const std::uint32_t* palette, std::uint32_t weight, std::uint32_t step, int width) {
-    const FademClutRow row = {palette, fade_table, weight, step, width};
-    sixbit_fadem_row_clut_arm(out, under, over, &row);
-}
-#endif
-
-#if defined(__SSE2__)
-// Four pixels a step, each byte in a 16-bit lane: the difference b - a
-// wrapped to a signed byte (shifted up by 8, then arithmetically down),
-// times the pixel's weight (at most 255 x 128 in magnitude, so the 16-bit
-// product is exact), divided by 256 toward zero (255 added to negative
-// products before the arithmetic shift), added to a, mod 256: the entry of
-// the fade table, whose float product w / 256 x (j - 128) is exact.
-void fadem_row_sse2(std::uint32_t* out, const std::uint32_t* under, const std::uint32_t* over, std::uint32_t weight,
-                    std::uint32_t step, int width) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low_byte = _mm_set1_epi32(0xff);
-    const __m128i byte_mask = _mm_set1_epi16(0xff);
-    const __m128i four_steps = _mm_set1_epi32(static_cast<int>(step * 4u));
-    __m128i weights = _mm_setr_epi32(static_cast<int>(weight), static_cast<int>(weight + step),
-                                     static_cast<int>(weight + 2u * step), static_cast<int>(weight + 3u * step));
-    auto blend = [&](__m128i a, __m128i b, __m128i w) {
-        __m128i difference = _mm_srai_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 8), 8);
-        __m128i product = _mm_mullo_epi16(difference, w);
-        __m128i toward_zero = _mm_and_si128(_mm_srai_epi16(product, 15), byte_mask);
-        __m128i quotient = _mm_srai_epi16(_mm_add_epi16(product, toward_zero), 8);
-        return _mm_and_si128(_mm_add_epi16(a, quotient), byte_mask);
-    };
-    int x = 0;
-    for (; x + 4 <= width; x += 4) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + x));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
-        __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x)), low_byte);
-        // Each pixel's weight (bits 8-15) in the four 16-bit lanes of its bytes.
-        __m128i w = _mm_and_si128(_mm_srli_epi32(weights, 8), low_byte);
-        w = _mm_or_si128(w, _mm_slli_epi32(w, 16));
-        __m128i low = blend(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi32(w, w));
-        __m128i high = blend(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi32(w, w));
-        __m128i blended = _mm_andnot_si128(low_byte, _mm_packus_epi16(low, high));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(blended, kept));
-        weights = _mm_add_epi32(weights, four_steps);
-    }
-    if (x < width) {
-        fadem_row_words(out + x, under + x, over + x, weight + static_cast<std::uint32_t>(x) * step, step, width - x);
-    }
-}
-#endif
 
 void fade_table_build() {
     if (fade_table != nullptr) return;

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "core/effect.h"
-#include "core/target.h"
 
 struct Bitmap;
 
@@ -27,37 +26,6 @@ extern std::int8_t* fade_table;
 
 // Builds the fade table unless it exists already.
 void fade_table_build();
-
-// One row of fadem over a truecolor src1: per R, G and B byte
-// a + table[w][128 + b - a] mod 256, the weight w being bits 8-15 of
-// `weight`, which grows by `step` per pixel; the X byte stays out's. In two
-// shapes picked by target: a pixel's three bytes at once in byte-wise words
-// (the ARM9; it reads the fade table, which must be built), and four pixels
-// at once in SSE2 vectors (x86-64; it works the table's entries out).
-void fadem_row_words(std::uint32_t* out, const std::uint32_t* under, const std::uint32_t* over, std::uint32_t weight,
-                     std::uint32_t step, int width);
-// The same over a CLUT src1, whose palette gives each pixel's colour.
-void fadem_row_clut(std::uint32_t* out, const std::uint32_t* under, const std::uint8_t* over,
-                    const std::uint32_t* palette, std::uint32_t weight, std::uint32_t step, int width);
-#if defined(TARGET_ARM_ROWS)
-// fadem_row_clut in ARM assembly (it reads the fade table, which must be
-// built); the record carries what does not fit in the four argument registers.
-struct FademClutRow {
-    const std::uint32_t* palette;
-    const std::int8_t* table;
-    std::uint32_t weight;
-    std::uint32_t step;
-    int width;
-};
-extern "C" void sixbit_fadem_row_clut_arm(std::uint32_t* out, const std::uint32_t* under, const std::uint8_t* over,
-                                          const FademClutRow* row);
-void fadem_row_clut_arm(std::uint32_t* out, const std::uint32_t* under, const std::uint8_t* over,
-                        const std::uint32_t* palette, std::uint32_t weight, std::uint32_t step, int width);
-#endif
-#if defined(__SSE2__)
-void fadem_row_sse2(std::uint32_t* out, const std::uint32_t* under, const std::uint32_t* over, std::uint32_t weight,
-                    std::uint32_t step, int width);
-#endif
 
 // xfade: src1 to src2 over the entry into a truecolor dst; sources both
 // depth 8 or both depth 18. State: the duration.

@@ -1,6 +1,6 @@
 // The fire process shared by the 3D plane and the rain: the 16-bit
-// shift-register generator, the eight wandering drops and the rising 2x2 blur
-// that makes what they paint climb and fade.
+// shift-register generator and the eight wandering drops; the rising 2x2
+// blur that makes what they paint climb and fade is a kernel.
 // Module-wide: the generator's state and the drops.
 #pragma once
 
@@ -40,22 +40,5 @@ inline int wrapping_add(int a, int b) {
 // before the move.
 std::uint32_t drop_advance(Drop& drop, int row_length);
 
-// One pass of the rising 2x2 blur over a depth-8 picture; src and dst may be
-// the same buffer. The first and last rows become 0. Pixel j of row k becomes
-// (row[j-1] + row[j] + next[j] + next[j+1]) / 4, next being row k + 1; the
-// first pixel leaves out row[j-1] and next[j], and the pixel after the end of
-// the row below is the first of the row after it (0 past the picture).
-void rise_blur(const std::uint8_t* src, std::uint8_t* dst, int width, int height);
-
-// The shapes of rise_blur, all exact; rise_blur picks the one that suits
-// the target. Eight pixels at a time in the compiler's generic vectors (SIMD
-// where the target has it):
-void rise_blur_vectors(const std::uint8_t* src, std::uint8_t* dst, int width, int height);
-// Four pixels at a time in 32-bit words, in 16-bit lanes, for CPUs without
-// SIMD (the ARM9). Needs rows of a multiple of 4 pixels on word boundaries;
-// other pictures go to rise_blur_vectors.
-void rise_blur_words(const std::uint8_t* src, std::uint8_t* dst, int width, int height);
-#if defined(__SSE2__)
-// Sixteen pixels at a time in SSE2 vectors (x86-64), any width.
-void rise_blur_sse2(const std::uint8_t* src, std::uint8_t* dst, int width, int height);
-#endif
+// The rising 2x2 blur that the fire process runs over its picture each
+// frame is the kernel rise_blur (kernels/kernels.h).

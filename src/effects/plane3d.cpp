@@ -8,7 +8,8 @@
 #include "core/fatal.h"
 #include "effects/fire.h"
 #include "effects/polygon.h"
-#include "effects/truncate.h"
+#include "kernels/kernels.h"
+#include "kernels/numbers/truncate.h"
 #include "pictures/bitmap.h"
 
 namespace {

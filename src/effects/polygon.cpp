@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "core/fatal.h"
-#include "core/target.h"
-#include "effects/truncate.h"
+#include "kernels/kernels.h"
+#include "kernels/numbers/truncate.h"
 
 float sin_table[ANGLE_STEPS];
 float cos_table[ANGLE_STEPS];
@@ -88,40 +88,7 @@ std::uint32_t span_step(int a, int b, int len) {
     return static_cast<std::uint32_t>(difference / len);
 }
 
-// Fills columns xl .. xl + len - 1 of one row in the shape the target wants
-// (see draw_span_shifted).
-void draw_span(std::uint8_t* out, const std::uint8_t* texture, int len, std::uint32_t u, std::uint32_t v,
-               std::uint32_t du, std::uint32_t dv) {
-    if constexpr (TARGET_HAS_SIMD) {
-        draw_span_masked(out, texture, len, u, v, du, dv);
-    } else {
-        draw_span_shifted(out, texture, len, u, v, du, dv);
-    }
-}
-
 }  // namespace
-
-void draw_span_masked(std::uint8_t* out, const std::uint8_t* texture, int len, std::uint32_t u, std::uint32_t v,
-                      std::uint32_t du, std::uint32_t dv) {
-    for (int j = 0; j < len; ++j) {
-        out[j] = texture[(v & 0xff00u) | ((u >> 8) & 0xffu)];
-        u += du;
-        v += dv;
-    }
-}
-
-void draw_span_shifted(std::uint8_t* out, const std::uint8_t* texture, int len, std::uint32_t u, std::uint32_t v,
-                       std::uint32_t du, std::uint32_t dv) {
-    // Bits 8-15 of u depend only on u mod 2^16: stepped shifted up by 16,
-    // they are the top byte, and one shift picks the column.
-    std::uint32_t high_u = u << 16;
-    const std::uint32_t high_du = du << 16;
-    for (int j = 0; j < len; ++j) {
-        out[j] = texture[(v & 0xff00u) | (high_u >> 24)];
-        high_u += high_du;
-        v += dv;
-    }
-}
 
 void trig_tables_build() {
     // Degrees advance by 360/4096, exact in single precision. The turn uses
@@ -294,7 +261,7 @@ void polygon_draw(const MeshPolygon* polygon, const CameraVertex* camera_vertice
         std::uint32_t du = span_step(ua, ub, len);
         std::uint32_t dv = span_step(va, vb, len);
         std::uint8_t* out = viewport->pixels + static_cast<std::ptrdiff_t>(y) * viewport->stride + xl;
-        draw_span(out, polygon->texture, len, static_cast<std::uint32_t>(ua), static_cast<std::uint32_t>(va), du, dv);
+        texture_span(out, polygon->texture, len, static_cast<std::uint32_t>(ua), static_cast<std::uint32_t>(va), du, dv);
     }
 }
 

@@ -105,13 +105,3 @@ void polygon_draw(const MeshPolygon* polygon, const CameraVertex* camera_vertice
 // z = 8 and append its screen points; enter one screen edge into the tables.
 void edge_clip_project(const CameraVertex& p, const CameraVertex& q, const Viewport& viewport);
 void edge_scan(int x0, int y0, int x1, int y1, const Viewport& viewport);
-
-// One span: len texels into out, from (u, v) stepping by (du, dv) per pixel;
-// the position wraps as a 32-bit value and bits 8-15 of each coordinate pick
-// the texel, so the texture repeats both ways. Two shapes, the same bytes:
-// the column masked out of u (SIMD targets) and u stepped shifted up by 16
-// (the ARM9, one instruction a pixel fewer).
-void draw_span_masked(std::uint8_t* out, const std::uint8_t* texture, int len, std::uint32_t u, std::uint32_t v,
-                      std::uint32_t du, std::uint32_t dv);
-void draw_span_shifted(std::uint8_t* out, const std::uint8_t* texture, int len, std::uint32_t u, std::uint32_t v,
-                       std::uint32_t du, std::uint32_t dv);

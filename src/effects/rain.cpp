@@ -6,8 +6,9 @@
 #include <cstddef>
 
 #include "core/fatal.h"
-#include "effects/pixel.h"
 #include "effects/fire.h"
+#include "kernels/kernels.h"
+#include "kernels/pixel.h"
 #include "pictures/bitmap.h"
 
 namespace {

@@ -5,11 +5,10 @@
 #include <cmath>
 
 #include "core/fatal.h"
-#include "core/target.h"
-#include "effects/pixel.h"
-#include "effects/reciprocal.h"
-#include "effects/soft_float_arm.h"
-#include "effects/truncate.h"
+#include "kernels/kernels.h"
+#include "kernels/numbers/float_steps.h"
+#include "kernels/numbers/reciprocal.h"
+#include "kernels/numbers/truncate.h"
 #include "pictures/bitmap.h"
 
 Ball balls[MAX_BALLS];
@@ -45,48 +44,6 @@ bool ball_cell(float v, int& cell) {
 }
 
 }  // namespace
-
-void draw_glow(std::uint32_t* top_left, int stride, const std::uint32_t* additions) {
-    for (int row = 0; row < 3; ++row) {
-        std::uint32_t* p = top_left + row * stride;
-        const std::uint32_t* add = additions + row * 3;
-        p[0] = pixel_add_clamped(p[0], add[0]);
-        p[1] = pixel_add_clamped(p[1], add[1]);
-        p[2] = pixel_add_clamped(p[2], add[2]);
-    }
-}
-
-#if defined(TARGET_ARM_ROWS)
-void draw_glow_arm(std::uint32_t* top_left, int stride, const std::uint32_t* additions) {
-    // A row of three pixels per LDM and STM, and its three additions per
-    // LDM; the rows are stride words apart.
-#define SIXBIT_GLOW_ROW                                  \
-    "ldmia %[p], {r4, r5, r6}\n\t"                       \
-    "ldmia %[add]!, {r7, r8, r9}\n\t"                    \
-    "add r4, r4, r7\n\t"                                 \
-    "add r5, r5, r8\n\t"                                 \
-    "add r6, r6, r9\n\t"                                 \
-    "and r7, r4, %[overflow]\n\t"                        \
-    "and r8, r5, %[overflow]\n\t"                        \
-    "and r9, r6, %[overflow]\n\t"                        \
-    "sub r7, r7, r7, lsr #6\n\t"                         \
-    "sub r8, r8, r8, lsr #6\n\t"                         \
-    "sub r9, r9, r9, lsr #6\n\t"                         \
-    "orr r4, r4, r7\n\t"                                 \
-    "orr r5, r5, r8\n\t"                                 \
-    "orr r6, r6, r9\n\t"                                 \
-    "and r4, r4, %[components]\n\t"                      \
-    "and r5, r5, %[components]\n\t"                      \
-    "and r6, r6, %[components]\n\t"                      \
-    "stmia %[p], {r4, r5, r6}\n\t"                       \
-    "add %[p], %[p], %[stride], lsl #2\n\t"
-    asm volatile(SIXBIT_GLOW_ROW SIXBIT_GLOW_ROW SIXBIT_GLOW_ROW
-                 : [p] "+r"(top_left), [add] "+r"(additions)
-                 : [stride] "r"(stride), [overflow] "r"(OVERFLOW_MASK), [components] "r"(COMPONENT_MASK)
-                 : "r4", "r5", "r6", "r7", "r8", "r9", "memory");
-#undef SIXBIT_GLOW_ROW
-}
-#endif
 
 const std::uint32_t GLOW_TABLE[4][9] = {
     {glow(0, 8, 8, 0), glow(4, 16, 16, 4), glow(0, 8, 8, 0),
@@ -132,8 +89,8 @@ void swarm_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t
     int column_limit = drawing ? 2 * (dst->width - 3) : 0;
     int row_limit = drawing ? dst->height - 2 : 0;
 
-    // The float steps in the float functions of soft_float_arm.h: plain
-    // float operations, or on ARM their inline fast paths, with the same bits.
+    // The float steps of kernels/numbers/float_steps.h: plain float
+    // operations, or the target's fast paths with the same bits.
     const FloatFactor inertia = float_factor(p.inertia);
     const FloatFactor damping = float_factor(p.damping);
     for (int i = 0; i < p.count; ++i) {
@@ -154,11 +111,7 @@ void swarm_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t
         // Unsigned cells: a ball left of or above the picture is not drawn.
         if (cx >= column_limit || cy >= row_limit) continue;
         std::uint32_t* top_left = pixels32(dst) + cy * dst->width + (cx >> 1);
-#if defined(TARGET_ARM_ROWS)
-        draw_glow_arm(top_left, dst->width, GLOW_TABLE[b.colour]);
-#else
         draw_glow(top_left, dst->width, GLOW_TABLE[b.colour]);
-#endif
     }
 }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "core/effect.h"
-#include "core/target.h"
 
 struct Bitmap;
 
@@ -33,16 +32,9 @@ constexpr int MAX_BALLS = 4096;
 extern Ball balls[MAX_BALLS];
 
 // Additions of one glow by colour, row by row: corner, top middle, corner;
-// left middle, centre, right middle; corner, bottom middle, corner.
+// left middle, centre, right middle; corner, bottom middle, corner. The
+// kernel draw_glow adds one onto a picture.
 extern const std::uint32_t GLOW_TABLE[4][9];
-
-// Adds a glow (nine additions, three rows of three) onto the 3x3 pixels from
-// top_left, rows `stride` words apart, each component clamped at 63.
-void draw_glow(std::uint32_t* top_left, int stride, const std::uint32_t* additions);
-#if defined(TARGET_ARM_ROWS)
-// The same in ARM assembly, a row per LDM and STM.
-void draw_glow_arm(std::uint32_t* top_left, int stride, const std::uint32_t* additions);
-#endif
 
 // State: the SwarmParams. A count above 4096 ends through fatal_error.
 EffectState swarm_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t duration);

@@ -6,11 +6,8 @@
 
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/fatal.h"
+#include "kernels/kernels.h"
 #include "pictures/bitmap.h"
 
 GridPoint TileGrid[TILE_GRID_POINTS];
@@ -119,87 +116,6 @@ void build_sine_tables() {
     sine_tables_ready = 1;
 }
 
-__attribute__((noinline)) void tile_row_by_pixels(std::uint32_t* out, const std::uint8_t* map,
-                                                  const std::uint32_t* palette, std::uint32_t u, std::uint32_t v,
-                                                  std::uint32_t du, std::uint32_t dv) {
-    for (std::int32_t x = 0; x < BLOCK; ++x) {
-        out[x] = palette[map[(v & 0xff00u) + ((u >> 8) & 0xffu)]];
-        u += du;
-        v += dv;
-    }
-}
-
-#if defined(TARGET_ARM_ROWS)
-void tile_row_arm(std::uint32_t* out, const std::uint8_t* map, const std::uint32_t* palette, std::uint32_t u,
-                  std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
-    // tile_row_by_pixels' steps with u shifted up by 16; four pixels' map
-    // offsets, then their bytes, then their colours, then one STM, twice.
-    std::uint32_t high_u = u << 16;
-    const std::uint32_t high_du = du << 16;
-#define SIXBIT_TILE_OFFSET(r)               \
-    "and " r ", %[v], #0xff00\n\t"          \
-    "orr " r ", " r ", %[u], lsr #24\n\t"   \
-    "add %[u], %[u], %[du]\n\t"             \
-    "add %[v], %[v], %[dv]\n\t"
-#define SIXBIT_TILE_FOUR                         \
-    SIXBIT_TILE_OFFSET("r4")                     \
-    SIXBIT_TILE_OFFSET("r5")                     \
-    SIXBIT_TILE_OFFSET("r6")                     \
-    SIXBIT_TILE_OFFSET("r7")                     \
-    "ldrb r4, [%[map], r4]\n\t"                 \
-    "ldrb r5, [%[map], r5]\n\t"                 \
-    "ldrb r6, [%[map], r6]\n\t"                 \
-    "ldrb r7, [%[map], r7]\n\t"                 \
-    "ldr r4, [%[palette], r4, lsl #2]\n\t"      \
-    "ldr r5, [%[palette], r5, lsl #2]\n\t"      \
-    "ldr r6, [%[palette], r6, lsl #2]\n\t"      \
-    "ldr r7, [%[palette], r7, lsl #2]\n\t"      \
-    "stmia %[out]!, {r4, r5, r6, r7}\n\t"
-    static_assert(BLOCK == 8);
-    asm volatile(SIXBIT_TILE_FOUR SIXBIT_TILE_FOUR
-                 : [out] "+r"(out), [u] "+r"(high_u), [v] "+r"(v)
-                 : [map] "r"(map), [palette] "r"(palette), [du] "r"(high_du), [dv] "r"(dv)
-                 : "r4", "r5", "r6", "r7", "memory");
-#undef SIXBIT_TILE_FOUR
-#undef SIXBIT_TILE_OFFSET
-}
-#endif
-
-#if defined(__SSE2__)
-void tile_block_sse2(std::uint32_t* out, std::int32_t width, const std::uint8_t* map, const std::uint32_t* palette,
-                     std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::uint32_t ddu,
-                     std::uint32_t ddv, std::uint32_t lu, std::uint32_t lv) {
-    // Only bits 8-15 of u and v pick the map pixel, and those bits of a sum
-    // depend on nothing but the low 16 bits of what is added: the block is
-    // stepped in 16-bit lanes, a whole row of eight pixels in one vector.
-    // Pixel k of row r sits at u + r lu + k (du + r ddu), so from one row to
-    // the next pixel k moves by lu + k ddu.
-    const __m128i k = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    auto lanes = [k](std::uint32_t start, std::uint32_t step) {
-        return _mm_add_epi16(_mm_set1_epi16(static_cast<std::int16_t>(start)),
-                             _mm_mullo_epi16(_mm_set1_epi16(static_cast<std::int16_t>(step)), k));
-    };
-    __m128i us = lanes(u, du);
-    __m128i vs = lanes(v, dv);
-    const __m128i down_u = lanes(lu, ddu);
-    const __m128i down_v = lanes(lv, ddv);
-    const __m128i row_bits = _mm_set1_epi16(static_cast<std::int16_t>(0xff00));
-    for (std::int32_t r = 0; r < BLOCK; ++r, out += width) {
-        const __m128i offsets = _mm_or_si128(_mm_and_si128(vs, row_bits), _mm_srli_epi16(us, 8));
-        out[0] = palette[map[_mm_extract_epi16(offsets, 0)]];
-        out[1] = palette[map[_mm_extract_epi16(offsets, 1)]];
-        out[2] = palette[map[_mm_extract_epi16(offsets, 2)]];
-        out[3] = palette[map[_mm_extract_epi16(offsets, 3)]];
-        out[4] = palette[map[_mm_extract_epi16(offsets, 4)]];
-        out[5] = palette[map[_mm_extract_epi16(offsets, 5)]];
-        out[6] = palette[map[_mm_extract_epi16(offsets, 6)]];
-        out[7] = palette[map[_mm_extract_epi16(offsets, 7)]];
-        us = _mm_add_epi16(us, down_u);
-        vs = _mm_add_epi16(vs, down_v);
-    }
-}
-#endif
-
 void tilefx(Bitmap* map, Bitmap* dst) {
     if (map->width != MAP_SIDE || map->height != MAP_SIDE) fatal_error("tilefx - sourcemap must be 256x256");
     if (map->depth != DEPTH_CLUT) return;
@@ -209,28 +125,16 @@ void tilefx(Bitmap* map, Bitmap* dst) {
     const std::uint8_t* source = pixels8(map);
     if (dst->depth == DEPTH_TRUECOLOR) {
         const std::uint32_t* palette = map->palette;
-#if defined(__SSE2__)
         map_blocks(dst, pixels32(dst),
                    [source, palette](const GridPoint* corner, std::int32_t stride, std::uint32_t* out,
                                      std::int32_t width) {
                        const BlockSteps s = block_steps(corner[0], corner[1], corner[stride], corner[stride + 1]);
-                       tile_block_sse2(out, width, source, palette, static_cast<std::uint32_t>(corner[0].u),
-                                       static_cast<std::uint32_t>(corner[0].v), static_cast<std::uint32_t>(s.du),
-                                       static_cast<std::uint32_t>(s.dv), static_cast<std::uint32_t>(s.ddu),
-                                       static_cast<std::uint32_t>(s.ddv), static_cast<std::uint32_t>(s.lu),
-                                       static_cast<std::uint32_t>(s.lv));
+                       tile_block(out, width, source, palette, static_cast<std::uint32_t>(corner[0].u),
+                                  static_cast<std::uint32_t>(corner[0].v), static_cast<std::uint32_t>(s.du),
+                                  static_cast<std::uint32_t>(s.dv), static_cast<std::uint32_t>(s.ddu),
+                                  static_cast<std::uint32_t>(s.ddv), static_cast<std::uint32_t>(s.lu),
+                                  static_cast<std::uint32_t>(s.lv));
                    });
-#else
-        map_blocks_by_rows(dst, pixels32(dst),
-                           [source, palette](std::uint32_t* out, std::uint32_t u, std::uint32_t v, std::uint32_t du,
-                                             std::uint32_t dv) {
-#if defined(TARGET_ARM_ROWS)
-                               tile_row_arm(out, source, palette, u, v, du, dv);
-#else
-                               tile_row_by_pixels(out, source, palette, u, v, du, dv);
-#endif
-                           });
-#endif
     } else if (dst->depth == DEPTH_CLUT) {
         map_blocks_by_rows(dst, pixels8(dst),
                            [source](std::uint8_t* out, std::uint32_t u, std::uint32_t v, std::uint32_t du,

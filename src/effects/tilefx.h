@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-#include "core/target.h"
-
 struct Bitmap;
 
 // A block corner in the source map, 8 fraction bits (256 units per source
@@ -43,22 +41,3 @@ void tilefx_reset();
 // depth 8 as indices). Blocks right of 8 x (W / 8) and below 8 x (H / 8) are
 // left alone.
 void tilefx(Bitmap* map, Bitmap* dst);
-
-// One 8-pixel row of a block into a truecolor destination: pixel x reads map
-// offset (v & 0xff00) + ((u >> 8) & 0xff) through the palette, u and v
-// growing by du and dv (mod 2^32) per pixel.
-void tile_row_by_pixels(std::uint32_t* out, const std::uint8_t* map, const std::uint32_t* palette, std::uint32_t u,
-                        std::uint32_t v, std::uint32_t du, std::uint32_t dv);
-#if defined(__SSE2__)
-// A whole 8x8 block in SSE2 (x86-64): the rows of tile_row_by_pixels, rows
-// `width` pixels apart, row r starting at u + r lu, v + r lv with steps
-// du + r ddu, dv + r ddv (all mod 2^32).
-void tile_block_sse2(std::uint32_t* out, std::int32_t width, const std::uint8_t* map, const std::uint32_t* palette,
-                     std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::uint32_t ddu,
-                     std::uint32_t ddv, std::uint32_t lu, std::uint32_t lv);
-#endif
-#if defined(TARGET_ARM_ROWS)
-// The same in ARM assembly, four pixels per STM.
-void tile_row_arm(std::uint32_t* out, const std::uint8_t* map, const std::uint32_t* palette, std::uint32_t u,
-                  std::uint32_t v, std::uint32_t du, std::uint32_t dv);
-#endif

@@ -5,11 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/fatal.h"
+#include "kernels/kernels.h"
 #include "pictures/bitmap.h"
 
 namespace {
@@ -65,30 +62,6 @@ ZoomrotatorView zoomrotator_view(const ZoomrotatorParams& params, std::int32_t e
     return view;
 }
 
-#if defined(__SSE2__)
-void zoomrotator_row_sse2(std::uint32_t* out, std::int32_t width, const std::uint8_t* source,
-                          const std::uint32_t* palette, const std::int16_t* columns, std::int32_t row) {
-    // The offsets are 14-bit and the sum's low 14 bits depend on nothing but
-    // the addends' low 16 bits: eight offsets a vector, in 16-bit lanes.
-    const __m128i row_lanes = _mm_set1_epi16(static_cast<std::int16_t>(row));
-    const __m128i mask = _mm_set1_epi16(static_cast<std::int16_t>(SOURCE_MASK));
-    std::int32_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const __m128i offsets = _mm_and_si128(
-            _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + x)), row_lanes), mask);
-        out[x] = palette[source[_mm_extract_epi16(offsets, 0)]];
-        out[x + 1] = palette[source[_mm_extract_epi16(offsets, 1)]];
-        out[x + 2] = palette[source[_mm_extract_epi16(offsets, 2)]];
-        out[x + 3] = palette[source[_mm_extract_epi16(offsets, 3)]];
-        out[x + 4] = palette[source[_mm_extract_epi16(offsets, 4)]];
-        out[x + 5] = palette[source[_mm_extract_epi16(offsets, 5)]];
-        out[x + 6] = palette[source[_mm_extract_epi16(offsets, 6)]];
-        out[x + 7] = palette[source[_mm_extract_epi16(offsets, 7)]];
-    }
-    for (; x < width; ++x) out[x] = palette[source[(columns[x] + row) & SOURCE_MASK]];
-}
-#endif
-
 EffectState zoomrotator_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
     ZoomrotatorParams* state = alloc_records<ZoomrotatorParams>();
     *state = *static_cast<const ZoomrotatorParams*>(params);
@@ -135,27 +108,10 @@ void zoomrotator_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, s
     }
 
     // The entries add as plain integers: a column carry moves the read one
-    // source row down. The rows are unrolled four times for the ARM9's loop
-    // overhead.
+    // source row down. The show's own case, CLUT to truecolor, is a kernel;
+    // the others' rows are unrolled four times for the loop overhead.
     if (clut_to_true) {
-        const std::uint8_t* source = pixels8(src1);
-        const std::uint32_t* palette = src1->palette;
-        std::uint32_t* out = pixels32(dst);
-#if defined(__SSE2__)
-        std::int16_t columns[ZOOMROTATOR_MAX_SIDE];
-        for (std::int32_t x = 0; x < width; ++x) columns[x] = static_cast<std::int16_t>(column_offset[x]);
-        for (std::int32_t y = 0; y < height; ++y, out += width) {
-            zoomrotator_row_sse2(out, width, source, palette, columns, row_offset[y]);
-        }
-#else
-        for (std::int32_t y = 0; y < height; ++y, out += width) {
-            const std::int32_t row = row_offset[y];
-#pragma GCC unroll 4
-            for (std::int32_t x = 0; x < width; ++x) {
-                out[x] = palette[source[(column_offset[x] + row) & SOURCE_MASK]];
-            }
-        }
-#endif
+        rotozoom_clut(pixels32(dst), width, height, pixels8(src1), src1->palette, column_offset, row_offset);
     } else if (true_to_true) {
         const std::uint32_t* source = pixels32(src1);
         std::uint32_t* out = pixels32(dst);

@@ -41,11 +41,3 @@ EffectState zoomrotator_init(void* params, Bitmap* src1, Bitmap* src2, std::int3
 void zoomrotator_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
                         std::int32_t elapsed, std::int32_t duration);
 void zoomrotator_done(EffectState state);
-
-#if defined(__SSE2__)
-// One row of a CLUT source into truecolor in SSE2 (x86-64): out[x] is
-// palette[source[(columns[x] + row) AND 16383]], the column offsets held as
-// 16-bit values.
-void zoomrotator_row_sse2(std::uint32_t* out, std::int32_t width, const std::uint8_t* source,
-                          const std::uint32_t* palette, const std::int16_t* columns, std::int32_t row);
-#endif

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "effects/pixel.h"
+#include "kernels/pixel.h"
 #include "support/test_support.h"
 
 namespace {
@@ -116,36 +116,6 @@ TEST(CombineTest, RandomPicturesMatchThePerComponentFormulasInEveryArrangement) 
         }
     }
 }
-
-#if defined(__SSE2__)
-// The vector clamp takes a byte minimum where the word formula masks; both
-// must agree on any words, bytes above 63 and carries between bytes included:
-// every pair of byte values in every byte, then random words, with a tail.
-TEST(CombineTest, VectorClampedAddMatchesTheWordFormulaOnAnyWords) {
-    std::vector<std::uint32_t> a, b;
-    for (std::uint32_t x = 0; x < 256; ++x) {
-        for (std::uint32_t y = 0; y < 256; ++y) {
-            a.push_back(x * 0x01010101u);
-            b.push_back((y << 24) | ((255 - y) << 16) | (y << 8) | (y ^ 0x55u));
-        }
-    }
-    std::mt19937 random(11);
-    for (int i = 0; i < 100003; ++i) {
-        a.push_back(static_cast<std::uint32_t>(random()));
-        b.push_back(static_cast<std::uint32_t>(random()));
-    }
-    const int count = static_cast<int>(a.size());
-    std::vector<std::uint32_t> d(count + 1, 0xeeeeeeeeu);
-    add_clamped_words_sse2(a.data(), b.data(), d.data(), count);
-    int wrong = 0;
-    for (int i = 0; i < count; ++i) wrong += d[i] != pixel_add_clamped(a[i], b[i]);
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(d[count], 0xeeeeeeeeu);
-    // In place, into the first source.
-    add_clamped_words_sse2(a.data(), b.data(), a.data(), count);
-    EXPECT_TRUE(std::equal(a.begin(), a.end(), d.begin()));
-}
-#endif
 
 TEST(CombineTest, Combine25pWalksPicturesOfAnyEqualSize) {
     TestPicture src1(7, 3, DEPTH_TRUECOLOR), src2(7, 3, DEPTH_TRUECOLOR), dst(7, 3, DEPTH_TRUECOLOR);

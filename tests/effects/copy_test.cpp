@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "effects/pixel.h"
+#include "kernels/pixel.h"
 #include "support/test_support.h"
 
 namespace {
@@ -192,75 +192,6 @@ TEST(CopyTest, PaletteAddsCoverExactlyTheBlockOfAnyWidth) {
     }
 }
 
-struct AddRowShape {
-    const char* name;
-    void (*row)(const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*);
-};
-const AddRowShape ADD_ROW_SHAPES[] = {
-    {"grouped", add_colour_row_grouped},
-    {"by pixels", add_colour_row_by_pixels},
-#if defined(__SSE2__)
-    {"sse2", add_colour_row_sse2},
-#endif
-};
-
-// Every row shape of the palette add (groups of 16 for SIMD targets, pixel
-// by pixel for the ARM9, SSE2 on x86-64) over widths below, at and between
-// the groups and vector steps: pixel x adds red x and blue 50 onto red 5,
-// green x, blue 20, so red clamps at 63 from x = 59 on and blue always does.
-TEST(CopyTest, PaletteAddRowShapesClampLikeWorkedPixels) {
-    std::uint32_t table[256];
-    for (std::uint32_t i = 0; i < 256; ++i) table[i] = rgb18(i & 63, 0, 50);
-    for (const auto& shape : ADD_ROW_SHAPES) {
-        for (std::int32_t width : {1, 15, 16, 37, 64}) {
-            SCOPED_TRACE(testing::Message() << shape.name << ", width " << width);
-            std::uint8_t s[64];
-            std::uint32_t d[65];
-            for (std::uint32_t x = 0; x < 64; ++x) {
-                s[x] = static_cast<std::uint8_t>(x);
-                d[x] = rgb18(5, x, 20);
-            }
-            d[64] = 0xeeeeeeeeu;
-            shape.row(s, d, width, table);
-            for (std::uint32_t x = 0; x < 64; ++x) {
-                std::uint32_t expected =
-                    static_cast<std::int32_t>(x) < width ? rgb18(x + 5 > 63 ? 63 : x + 5, x, 63) : rgb18(5, x, 20);
-                ASSERT_EQ(d[x], expected) << x;
-            }
-            EXPECT_EQ(d[64], 0xeeeeeeeeu);
-        }
-    }
-}
-
-// Runs of index 0 (the blank) next to coloured pixels, with destination
-// bytes beyond 6 bits, whose clamp still applies: every shape gives the word
-// formula's result, whether index 0 adds nothing or adds a colour.
-TEST(CopyTest, PaletteAddRowShapesClampUnderBlankRuns) {
-    std::mt19937 random(3);
-    for (std::uint32_t blank : {0u, rgb18(1, 0, 2)}) {
-        std::uint32_t table[256];
-        table[0] = blank;
-        for (std::uint32_t i = 1; i < 256; ++i) table[i] = rgb18(i & 63, 0, 50);
-        for (int round = 0; round < 50; ++round) {
-            const std::int32_t width = 1 + static_cast<std::int32_t>(random() % 80);
-            std::vector<std::uint8_t> s(width);
-            std::vector<std::uint32_t> start(width + 1), want(width + 1);
-            for (std::int32_t x = 0; x < width; ++x) {
-                // Blank runs of 16 and more, broken now and then.
-                s[x] = (x / 16 + round) % 3 == 0 && random() % 20 != 0 ? static_cast<std::uint8_t>(random()) : 0;
-                start[x] = static_cast<std::uint32_t>(random());
-                want[x] = pixel_add_clamped(start[x], table[s[x]]);
-            }
-            start[width] = want[width] = 0xeeeeeeeeu;
-            for (const auto& shape : ADD_ROW_SHAPES) {
-                std::vector<std::uint32_t> d = start;
-                shape.row(s.data(), d.data(), width, table);
-                ASSERT_EQ(d, want) << shape.name << ", blank " << blank << ", round " << round;
-            }
-        }
-    }
-}
-
 TEST(CopyTest, CopyaddScrollsThroughATallPicture) {
     // The end scroller's record at half way: screen row 0 shows source row 1338.
     TestPicture src(W, 1729, DEPTH_CLUT), dst(W, H, DEPTH_TRUECOLOR);
@@ -343,39 +274,6 @@ TEST(CopyDeathTest, RefusedDepthCombinations) {
         EXPECT_FATAL(c.render(empty_state, src, nullptr, dst, 1000, 1000), c.message);
         c.render(negative_state, src, nullptr, dst, 0, 1000);
     }
-}
-
-}  // namespace
-
-namespace {
-
-// Both shapes of the scaled palette, on a palette that holds every byte value
-// in every byte position and on one with a few 6-bit values, at weights that
-// round and truncate
-// differently (200 x 0.52 is a tie the multiply rounds up to 104, and 255 x
-// the float below 1 rounds to below 255); a weight above 1 lets a scaled
-// byte spill into the next, as the formula does.
-TEST(CopyTest, ScaledPaletteShapesAgreeWithWorkedBytes) {
-    std::uint32_t every_byte[256], few_values[256];
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        every_byte[i] = i | ((255 - i) << 8) | (((i * 7) & 255) << 16) | (i << 24);
-        few_values[i] = rgb18(i % 3 * 31, 63 - i % 5, i % 2 * 17);
-    }
-    for (const std::uint32_t* palette : {every_byte, few_values}) {
-        for (float weight : {0.0f, 0.3f, 1.0f / 3.0f, 0.5f, 0.52f, 0.999f, 0.99999994f, 1.0f, 1.7f}) {
-            SCOPED_TRACE(testing::Message() << (palette == every_byte ? "every byte" : "few values") << ", " << weight);
-            std::uint32_t by_bytes[256], by_values[256];
-            scale_palette_by_bytes(palette, weight, by_bytes);
-            scale_palette_by_values(palette, weight, by_values);
-            for (int i = 0; i < 256; ++i) ASSERT_EQ(by_bytes[i], by_values[i]) << i;
-        }
-    }
-    const std::uint32_t* palette = every_byte;
-    // Worked: at 0.5 the bytes 63, 255 - 63, 185 and 63 of entry 63 halve,
-    // truncated: 31, 96, 92, 31.
-    std::uint32_t scaled[256];
-    scale_palette(palette, 0.5f, scaled);
-    EXPECT_EQ(scaled[63], 31u | (96u << 8) | (92u << 16) | (31u << 24));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "effects/pixel.h"
+#include "kernels/pixel.h"
 #include "support/test_support.h"
 
 namespace {
@@ -91,88 +91,6 @@ TEST(CrossfadeTest, MixesExactlyTheBlockOfAnyWidth) {
             }
         }
         EXPECT_EQ(wrong, 0) << width;
-    }
-}
-
-struct MixRowShape {
-    const char* name;
-    void (*row)(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::int32_t, const std::uint32_t*,
-                const std::uint32_t*);
-};
-const MixRowShape MIX_ROW_SHAPES[] = {
-    {"grouped", mix_row_grouped},
-    {"by pixels", mix_row_by_pixels},
-#if defined(__SSE2__)
-    {"sse2", mix_row_sse2},
-#endif
-};
-
-// Every row shape (groups of 16 for SIMD targets, pixel by pixel for the
-// ARM9, SSE2 on x86-64) over widths below, at and between the groups: pixel x mixes red x
-// from src1's table with green 2x (63 from 32 on) from src2's onto red 5,
-// green x, blue 10,
-// so red and green clamp at 63 from x = 59 and x = 21 on, and blue
-// (20 + 40 + 10) always does.
-TEST(CrossfadeTest, RowShapesMixAndClampLikeWorkedPixels) {
-    std::uint32_t weighted1[256], weighted2[256];
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        weighted1[i] = rgb18(i & 63, 0, 20);
-        weighted2[i] = rgb18(0, i < 32 ? 2 * i : 63, 40);
-    }
-    for (const auto& shape : MIX_ROW_SHAPES) {
-        for (std::int32_t width : {1, 15, 16, 37, 64}) {
-            SCOPED_TRACE(testing::Message() << shape.name << ", width " << width);
-            std::uint8_t s1[64], s2[64];
-            std::uint32_t d[65];
-            for (std::uint32_t x = 0; x < 64; ++x) {
-                s1[x] = static_cast<std::uint8_t>(x);
-                s2[x] = static_cast<std::uint8_t>(x);
-                d[x] = rgb18(5, x, 10);
-            }
-            d[64] = 0xeeeeeeeeu;
-            shape.row(s1, s2, d, width, weighted1, weighted2);
-            for (std::uint32_t x = 0; x < 64; ++x) {
-                std::uint32_t expected = static_cast<std::int32_t>(x) < width
-                                             ? rgb18(x + 5 > 63 ? 63 : x + 5, 3 * x > 63 ? 63 : 3 * x, 63)
-                                             : rgb18(5, x, 10);
-                ASSERT_EQ(d[x], expected) << x;
-            }
-            EXPECT_EQ(d[64], 0xeeeeeeeeu);
-        }
-    }
-}
-
-// Blank runs (index 0 in both pictures, or in one only) next to coloured
-// pixels, onto destination bytes beyond 6 bits: every shape gives the word
-// formula's result, whether blank adds nothing or adds a colour.
-TEST(CrossfadeTest, RowShapesClampUnderBlankRuns) {
-    std::mt19937 random(9);
-    for (std::uint32_t blank : {0u, rgb18(0, 3, 0)}) {
-        std::uint32_t weighted1[256], weighted2[256];
-        weighted1[0] = 0;
-        weighted2[0] = blank;
-        for (std::uint32_t i = 1; i < 256; ++i) {
-            weighted1[i] = rgb18(i & 31, 0, 20);
-            weighted2[i] = rgb18(0, i & 31, 40);
-        }
-        for (int round = 0; round < 50; ++round) {
-            const std::int32_t width = 1 + static_cast<std::int32_t>(random() % 80);
-            std::vector<std::uint8_t> s1(width), s2(width);
-            std::vector<std::uint32_t> start(width + 1), want(width + 1);
-            for (std::int32_t x = 0; x < width; ++x) {
-                const bool coloured = (x / 16 + round) % 3 == 0;
-                s1[x] = coloured && random() % 4 != 0 ? static_cast<std::uint8_t>(random()) : 0;
-                s2[x] = coloured && random() % 4 != 0 ? static_cast<std::uint8_t>(random()) : 0;
-                start[x] = static_cast<std::uint32_t>(random());
-                want[x] = pixel_add_clamped(start[x], weighted1[s1[x]] + weighted2[s2[x]]);
-            }
-            start[width] = want[width] = 0xeeeeeeeeu;
-            for (const auto& shape : MIX_ROW_SHAPES) {
-                std::vector<std::uint32_t> d = start;
-                shape.row(s1.data(), s2.data(), d.data(), width, weighted1, weighted2);
-                ASSERT_EQ(d, want) << shape.name << ", blank " << blank << ", round " << round;
-            }
-        }
     }
 }
 

@@ -125,47 +125,6 @@ TEST_F(FadesTest, FademMatchesTheFadeTableForEveryBytePair) {
     }
 }
 
-// Both row shapes (byte-wise words for the ARM9, SSE2 vectors on x86-64)
-// against the fade table: rows of 259 pixels (not a whole number of vector
-// steps) hold every byte pair in the red and green channels over the rows,
-// with weights rising or falling (a step that wraps below zero) along each row.
-TEST_F(FadesTest, FademRowShapesMatchTheFadeTable) {
-    using Row = void (*)(std::uint32_t*, const std::uint32_t*, const std::uint32_t*, std::uint32_t, std::uint32_t, int);
-    const struct {
-        const char* name;
-        Row row;
-    } shapes[] = {
-        {"words", fadem_row_words},
-#if defined(__SSE2__)
-        {"sse2", fadem_row_sse2},
-#endif
-    };
-    constexpr int LENGTH = 259;
-    for (const auto& shape : shapes) {
-        for (std::uint32_t y = 0; y < 256; ++y) {
-            std::uint32_t over[LENGTH], under[LENGTH], out[LENGTH];
-            for (std::uint32_t x = 0; x < LENGTH; ++x) {
-                over[x] = rgb18(x & 255, y, (x * 7 + y) & 255) | 0x5a;
-                under[x] = rgb18(y, (x ^ 0x55) & 255, 255 - (x & 255)) | 0xa5;
-                out[x] = 0x3c + x;
-            }
-            const std::uint32_t weight = y * 0x10101u;
-            const std::uint32_t step = y % 2 == 0 ? 0x123u + y * 0x40u : 0u - (0x99u + y * 0x31u);
-            shape.row(out, under, over, weight, step, LENGTH);
-            for (std::uint32_t x = 0; x < LENGTH; ++x) {
-                int w = static_cast<int>(((weight + x * step) >> 8) & 255);
-                std::uint32_t expected = (0x3c + x) & 255;
-                for (int shift = 8; shift < 32; shift += 8) {
-                    std::uint32_t ca = (over[x] >> shift) & 255, cb = (under[x] >> shift) & 255;
-                    int column = static_cast<int>((128 + cb - ca) & 255);
-                    expected |= ((ca + static_cast<std::uint32_t>(fade_entry(w, column))) & 255) << shift;
-                }
-                ASSERT_EQ(out[x], expected) << shape.name << ", row " << y << ", pixel " << x;
-            }
-        }
-    }
-}
-
 TEST_F(FadesTest, FademReadsAClutSourceThroughItsPaletteAndKeepsTheXByte) {
     TestPicture over(WIDTH, HEIGHT, DEPTH_CLUT);
     TestPicture under(WIDTH, HEIGHT, DEPTH_TRUECOLOR), out(WIDTH, HEIGHT, DEPTH_TRUECOLOR);

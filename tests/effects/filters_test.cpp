@@ -70,37 +70,6 @@ TEST(FiltersTest, SimpleblurAveragesTwoByTwoPerComponentAndInPlaceEqualsSeparate
     }
 }
 
-// The SSE2 blur row against the plain one on words of any value (carries
-// between bytes included), at widths around the vector step, separate and in
-// place; and the plain one against a worked row.
-TEST(FiltersTest, BlurRowShapesAgree) {
-    const std::uint32_t a[4] = {rgb18(4, 8, 63), rgb18(0, 8, 63), rgb18(63, 0, 1), rgb18(1, 1, 1)};
-    const std::uint32_t b[4] = {rgb18(4, 0, 63), rgb18(4, 8, 63), rgb18(63, 0, 2), rgb18(1, 2, 3)};
-    std::uint32_t d[4];
-    blur_row_words(a, b, d, 4);
-    // Pair sums (8, 8, 126), (4, 16, 126), (126, 0, 3): column 0 is a quarter
-    // of the first, column 1 (12, 24, 252) / 4, column 2 (130, 16, 129) / 4.
-    EXPECT_EQ(d[0], rgb18(2, 2, 31));
-    EXPECT_EQ(d[1], rgb18(3, 6, 63));
-    EXPECT_EQ(d[2], rgb18(32, 4, 32));
-#if defined(__SSE2__)
-    std::uint32_t state = 12345;
-    auto next = [&state] { return state = state * 1103515245u + 12345u; };
-    for (std::int32_t width : {1, 3, 4, 5, 8, 37, 160}) {
-        std::vector<std::uint32_t> first(width), second(width), plain(width), vector(width);
-        for (std::int32_t x = 0; x < width; ++x) {
-            first[x] = next();
-            second[x] = next();
-        }
-        blur_row_words(first.data(), second.data(), plain.data(), width);
-        blur_row_sse2(first.data(), second.data(), vector.data(), width);
-        EXPECT_EQ(plain, vector) << width;
-        blur_row_sse2(first.data(), second.data(), first.data(), width);
-        EXPECT_EQ(plain, first) << width << " in place";
-    }
-#endif
-}
-
 TEST(FiltersTest, StripeblurSmearsBothWaysAndLeavesTheLastRow) {
     const std::uint32_t row[8] = {0, 0, 63, 0, 0, 0, 0, 0};
     const std::uint32_t expected[8] = {3, 5, 7, 5, 3, 2, 1, 0};

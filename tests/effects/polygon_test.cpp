@@ -323,39 +323,4 @@ TEST_F(PolygonTest, ViewportTallerThanTheEdgeTablesIsFatal) {
 
 namespace {
 
-// Both span shapes against worked texels: column from bits 8-15 of u, row
-// from bits 8-15 of v, both wrapping as 32-bit values; then against each
-// other over steps of every size.
-TEST(PolygonSpanTest, BothShapesPickTheTexelsOfBits8To15) {
-    std::vector<std::uint8_t> texture(256 * 256);
-    for (int i = 0; i < 256 * 256; ++i) texture[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
-    auto texel = [&](int column, int row) { return texture[static_cast<std::size_t>(row * 256 + column)]; };
-    using Span = void (*)(std::uint8_t*, const std::uint8_t*, int, std::uint32_t, std::uint32_t, std::uint32_t,
-                          std::uint32_t);
-    const struct {
-        const char* name;
-        Span span;
-    } shapes[] = {{"masked", draw_span_masked}, {"shifted", draw_span_shifted}};
-    for (const auto& shape : shapes) {
-        SCOPED_TRACE(shape.name);
-        // u from column 254.5 by 1.5 columns: 254, 256 -> 0, 257 -> 1; v from
-        // row 3 down by a quarter row a pixel, below 0 to row 255.
-        std::uint8_t out[4] = {};
-        shape.span(out, texture.data(), 3, (254u << 8) + 128u, 3u << 8, 384u, 0u - 64u);
-        EXPECT_EQ(out[0], texel(254, 3));
-        EXPECT_EQ(out[1], texel(0, 2));
-        EXPECT_EQ(out[2], texel(1, 2));
-        EXPECT_EQ(out[3], 0);  // nothing past the span
-    }
-    std::uint32_t state = 12345u;
-    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
-    for (int round = 0; round < 500; ++round) {
-        std::uint32_t u = next(), v = next(), du = next() >> (round % 24), dv = next() >> (round % 24);
-        std::uint8_t masked[64], shifted[64];
-        draw_span_masked(masked, texture.data(), 64, u, v, du, dv);
-        draw_span_shifted(shifted, texture.data(), 64, u, v, du, dv);
-        ASSERT_EQ(0, std::memcmp(masked, shifted, sizeof masked)) << "round " << round;
-    }
-}
-
 }  // namespace

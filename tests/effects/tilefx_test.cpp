@@ -177,55 +177,6 @@ TEST(Tilefx, WrongDepthsDrawNothing) {
     }
 }
 
-// A block row through the palette: worked offsets, including a column wrap
-// and a row step, for the plain row; the SSE2 block against plain rows for
-// coordinates and steps of any value (the 32-bit sums wrap).
-TEST(Tilefx, TileRowShapesReadTheWorkedOffsets) {
-    static std::uint8_t map[256 * 256];
-    for (int i = 0; i < 256 * 256; ++i) map[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
-    std::uint32_t palette[256];
-    for (std::uint32_t k = 0; k < 256; ++k) palette[k] = k * 0x01000101u;
-    std::uint32_t out[8];
-    // u from column 254 by 1.5 columns, v from row 3 by a quarter row: the
-    // columns 254, 255, 1 (wrapped), 2, 4, 5, 7, 8, the last four a row down.
-    tile_row_by_pixels(out, map, palette, 254u << 8, 3u << 8, 384, 64);
-    const int offsets[8] = {3 * 256 + 254, 3 * 256 + 255, 3 * 256 + 1, 3 * 256 + 2,
-                            4 * 256 + 4,   4 * 256 + 5,   4 * 256 + 7, 4 * 256 + 8};
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(out[x], palette[map[offsets[x]]]) << x;
-#if defined(__SSE2__)
-    // The SSE2 block against eight plain rows, stepped as the block's rows
-    // are, with coordinates and steps of any value.
-    std::uint32_t state = 99;
-    auto next = [&state] { return state = state * 1664525u + 1013904223u; };
-    for (int k = 0; k < 2000; ++k) {
-        std::uint32_t u = next(), v = next(), du = next(), dv = next(), ddu = next(), ddv = next(), lu = next(),
-                      lv = next();
-        if (k % 2 == 0) {
-            // small steps, as the grid makes them
-            du >>= 20;
-            dv >>= 20;
-            ddu >>= 24;
-            ddv >>= 24;
-            lu >>= 20;
-            lv >>= 20;
-        }
-        constexpr int WIDTH = 11;
-        std::uint32_t plain[8 * WIDTH], vector[8 * WIDTH];
-        for (int i = 0; i < 8 * WIDTH; ++i) plain[i] = vector[i] = 0xeeeeeeeeu;
-        std::uint32_t row_u = u, row_v = v, step_u = du, step_v = dv;
-        for (int r = 0; r < 8; ++r) {
-            tile_row_by_pixels(plain + r * WIDTH, map, palette, row_u, row_v, step_u, step_v);
-            row_u += lu;
-            row_v += lv;
-            step_u += ddu;
-            step_v += ddv;
-        }
-        tile_block_sse2(vector, WIDTH, map, palette, u, v, du, dv, ddu, ddv, lu, lv);
-        for (int i = 0; i < 8 * WIDTH; ++i) ASSERT_EQ(vector[i], plain[i]) << k << ", " << i;
-    }
-#endif
-}
-
 TEST(TilefxDeath, ChecksWithTheirMessages) {
     struct Case {
         int map_width, map_height, dst_width, dst_height;

@@ -67,32 +67,6 @@ TEST(Zoomrotator, TablesAddAsPlainIntegersSoTheColumnCarriesIntoTheRow) {
     EXPECT_EQ(screen.word(1, 0), 64u * 128u + 127u);
 }
 
-#if defined(__SSE2__)
-// The SSE2 row against the offset formula: offsets whose sums pass 16383
-// wrap, and widths that end inside and on a whole vector.
-TEST(Zoomrotator, VectorRowReadsTheWrappedOffsets) {
-    static std::uint8_t source[128 * 128];
-    for (int i = 0; i < 128 * 128; ++i) source[i] = static_cast<std::uint8_t>(i * 7 + (i >> 7));
-    std::uint32_t palette[256];
-    for (std::uint32_t k = 0; k < 256; ++k) palette[k] = k * 0x01000101u;
-    std::mt19937 random(4);
-    for (std::int32_t width : {1, 7, 8, 9, 160}) {
-        for (int round = 0; round < 20; ++round) {
-            std::int16_t columns[160];
-            for (std::int16_t& c : columns) c = static_cast<std::int16_t>(random() % 16384);
-            const std::int32_t row = static_cast<std::int32_t>(random() % 16384);
-            std::uint32_t out[161];
-            out[width] = 0xeeeeeeeeu;
-            zoomrotator_row_sse2(out, width, source, palette, columns, row);
-            for (std::int32_t x = 0; x < width; ++x) {
-                ASSERT_EQ(out[x], palette[source[(columns[x] + row) & 16383]]) << width << ", " << x;
-            }
-            EXPECT_EQ(out[width], 0xeeeeeeeeu);
-        }
-    }
-}
-#endif
-
 TEST(Zoomrotator, ZoomZeroShowsSourcePixel64_64EverywhereInEachDepthCombination) {
     struct Case {
         int source_depth, dst_depth;

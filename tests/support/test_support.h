@@ -10,7 +10,7 @@
 
 #include "core/devices.h"
 #include "core/fatal.h"
-#include "core/float_bits.h"
+#include "kernels/numbers/float_bits.h"
 #include "pictures/bitmap.h"
 
 // Escapes a literal text for use as a death-test regular expression.

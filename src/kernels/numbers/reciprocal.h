@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/float_bits.h"
-#include "core/target.h"
+#include "kernels/numbers/float_bits.h"
+#include "kernels/numbers/soft_float.h"
 
 inline float reciprocal_divide(float q) { return 1.0f / q; }
 
@@ -63,7 +63,7 @@ inline float reciprocal_bits(float q) {
 }
 
 inline float reciprocal(float q) {
-    if constexpr (TARGET_HAS_SOFT_FLOAT) {
+    if constexpr (SOFT_FLOAT) {
         return reciprocal_bits(q);
     } else {
         return reciprocal_divide(q);

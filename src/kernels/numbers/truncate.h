@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/float_bits.h"
-#include "core/target.h"
+#include "kernels/numbers/float_bits.h"
+#include "kernels/numbers/soft_float.h"
 
 // Values beyond the int range saturate and NaN gives 0, so a degenerate view
 // or time never reaches an undefined conversion; inside the range this is a
@@ -45,7 +45,7 @@ inline int trunc_to_int_bits(float v) {
 }
 
 inline int trunc_to_int(float v) {
-    if constexpr (TARGET_HAS_SOFT_FLOAT) {
+    if constexpr (SOFT_FLOAT) {
         return trunc_to_int_bits(v);
     } else {
         return trunc_to_int_compares(v);
@@ -98,7 +98,7 @@ inline std::int32_t trunc_product_bits(float w, std::int32_t v) {
 }
 
 inline std::int32_t trunc_product(float w, std::int32_t v) {
-    if constexpr (TARGET_HAS_SOFT_FLOAT) {
+    if constexpr (SOFT_FLOAT) {
         return trunc_product_bits(w, v);
     } else {
         return trunc_product_float(w, v);

@@ -3,7 +3,7 @@
 // over a sweep of float bit patterns; the bit tests against the compares they
 // stand for, on worked values; the truncated product of a float and a byte
 // value, both shapes on worked roundings and against each other over sweeps.
-#include "effects/truncate.h"
+#include "kernels/numbers/truncate.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <limits>
 
-#include "support/test_support.h"
+#include "kernels/numbers/float_bits.h"
 
 namespace {
 

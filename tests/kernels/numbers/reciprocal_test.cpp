@@ -1,7 +1,7 @@
 // 1 / q: both shapes on worked values at the edges of the float formats, and
 // the integer shape against the host's float division for every significand,
 // and for every exponent and sign.
-#include "effects/reciprocal.h"
+#include "kernels/numbers/reciprocal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "support/test_support.h"
+#include "kernels/numbers/float_bits.h"
 
 namespace {
 

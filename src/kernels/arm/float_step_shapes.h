@@ -1,25 +1,25 @@
-// Single-precision add, subtract and multiply for the swarm's ball update,
-// rounded to nearest even exactly as the float operations round. On 32-bit
-// ARM without floating point each float operation is a library call of 30
-// to 40 instructions; here the common case (normal operands, a normal
+// The float steps of kernels/numbers/float_steps.h on 32-bit ARM without
+// floating point: each float operation is a library call of 30 to 40
+// instructions there; here the common case (normal operands, a normal
 // result, little renormalisation) is inline ARM assembly of 15 to 31, and
 // every other case (zeros, subnormals, infinities, NaN, overflow, underflow,
 // long cancellation) branches to the plain float operation, so every result
-// has the float operation's bits. Other targets use the float operations.
+// has the float operation's bits, rounded to nearest even.
 #pragma once
+
+#if !SIXBIT_SOFT_FLOAT
+#include "kernels/numbers/float_steps_plain.h"
+#else
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
-#include "core/float_bits.h"
-#include "core/target.h"
+#include "kernels/numbers/float_bits.h"
 
 // A factor of many products (the swarm's damping and inertia, or one ball's
 // pull), unpacked once for the assembly multiply.
 struct FloatFactor {
     float value;
-#if defined(TARGET_ARM_ROWS)
     // The significand in 1.30 fixed point.
     std::uint32_t significand;
     // Added to x's sign and exponent (x >> 23): the product's sign at bit 8
@@ -29,17 +29,14 @@ struct FloatFactor {
     // byte) for x and the product to be normal.
     std::uint32_t low;
     std::uint32_t span;
-#endif
 };
-
-#if defined(TARGET_ARM_ROWS)
 
 // The float operations as calls with the operands in the order written, for
 // the cases the fast paths leave: inline, a compiler may swap the operands
 // of a + b or a x b, and with two NaNs that changes whose bits come back.
-TARGET_KEEP_ARGUMENTS inline float float_add_call(float a, float b) { return a + b; }
-TARGET_KEEP_ARGUMENTS inline float float_sub_call(float a, float b) { return a - b; }
-TARGET_KEEP_ARGUMENTS inline float float_mul_call(float a, float b) { return a * b; }
+__attribute__((noipa)) inline float float_add_call(float a, float b) { return a + b; }
+__attribute__((noipa)) inline float float_sub_call(float a, float b) { return a - b; }
+__attribute__((noipa)) inline float float_mul_call(float a, float b) { return a * b; }
 
 // After an add, the significands' sum or difference r lies below 2^31; by
 // r's top byte, the left shift that brings its leading one to bit 30. A top
@@ -227,13 +224,5 @@ slow:
 
 #undef SIXBIT_ADD
 #undef SIXBIT_ADD_ORDERED
-
-#else
-
-inline FloatFactor float_factor(float c) { return {c}; }
-inline float float_mul(const FloatFactor& f, float x) { return f.value * x; }
-inline float float_square(float x) { return x * x; }
-inline float float_add(float a, float b) { return a + b; }
-inline float float_sub(float a, float b) { return a - b; }
 
 #endif

@@ -1,0 +1,32 @@
+// The kernels on 32-bit ARM in ARM mode: assembly where load and store
+// multiple (LDM/STM, up to four words an instruction, which the compiler does
+// not use for these loops) or a whole function's registers pay, the
+// references elsewhere. ARMv4T instructions only: the handheld's ARM9.
+#pragma once
+
+ScreenRow screen_row_arm;
+AddClampedRow add_clamped_row_arm;
+MixRow mix_row_arm;
+DrawGlow draw_glow_arm;
+BlurRow blur_row_arm;
+RiseBlur rise_blur_arm;
+BackgroundRow background_row_arm;
+TileBlock tile_block_arm;
+TextureSpan texture_span_arm;
+FadeRowClut fade_row_clut_arm;
+
+constexpr const char* KERNEL_TARGET = "32-bit ARM";
+
+inline constexpr ScreenRow* screen_row = screen_row_arm;
+inline constexpr AddClampedRow* add_clamped_row = add_clamped_row_arm;
+inline constexpr AddColourRow* add_colour_row = add_colour_row_c;
+inline constexpr MixRow* mix_row = mix_row_arm;
+inline constexpr DrawGlow* draw_glow = draw_glow_arm;
+inline constexpr BlurRow* blur_row = blur_row_arm;
+inline constexpr RiseBlur* rise_blur = rise_blur_arm;
+inline constexpr BackgroundRow* background_row = background_row_arm;
+inline constexpr TileBlock* tile_block = tile_block_arm;
+inline constexpr RotozoomClut* rotozoom_clut = rotozoom_clut_c;
+inline constexpr TextureSpan* texture_span = texture_span_arm;
+inline constexpr FadeRow* fade_row = fade_row_c;
+inline constexpr FadeRowClut* fade_row_clut = fade_row_clut_arm;

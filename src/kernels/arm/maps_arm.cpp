@@ -1,0 +1,105 @@
+// The map and zoom rows on the ARM9: assembly for the background and the
+// tile rows, and the texture span stepped with u shifted up by 16.
+#include "kernels/kernels.h"
+
+namespace {
+
+constexpr std::int32_t BLOCK = 8;
+
+void tile_row_arm(std::uint32_t* out, const std::uint8_t* map, const std::uint32_t* palette, std::uint32_t u,
+                  std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
+    // The reference's steps with u shifted up by 16; four pixels' map
+    // offsets, then their bytes, then their colours, then one STM, twice.
+    std::uint32_t high_u = u << 16;
+    const std::uint32_t high_du = du << 16;
+#define SIXBIT_TILE_OFFSET(r)               \
+    "and " r ", %[v], #0xff00\n\t"          \
+    "orr " r ", " r ", %[u], lsr #24\n\t"   \
+    "add %[u], %[u], %[du]\n\t"             \
+    "add %[v], %[v], %[dv]\n\t"
+#define SIXBIT_TILE_FOUR                         \
+    SIXBIT_TILE_OFFSET("r4")                     \
+    SIXBIT_TILE_OFFSET("r5")                     \
+    SIXBIT_TILE_OFFSET("r6")                     \
+    SIXBIT_TILE_OFFSET("r7")                     \
+    "ldrb r4, [%[map], r4]\n\t"                 \
+    "ldrb r5, [%[map], r5]\n\t"                 \
+    "ldrb r6, [%[map], r6]\n\t"                 \
+    "ldrb r7, [%[map], r7]\n\t"                 \
+    "ldr r4, [%[palette], r4, lsl #2]\n\t"      \
+    "ldr r5, [%[palette], r5, lsl #2]\n\t"      \
+    "ldr r6, [%[palette], r6, lsl #2]\n\t"      \
+    "ldr r7, [%[palette], r7, lsl #2]\n\t"      \
+    "stmia %[out]!, {r4, r5, r6, r7}\n\t"
+    static_assert(BLOCK == 8);
+    asm volatile(SIXBIT_TILE_FOUR SIXBIT_TILE_FOUR
+                 : [out] "+r"(out), [u] "+r"(high_u), [v] "+r"(v)
+                 : [map] "r"(map), [palette] "r"(palette), [du] "r"(high_du), [dv] "r"(dv)
+                 : "r4", "r5", "r6", "r7", "memory");
+#undef SIXBIT_TILE_FOUR
+#undef SIXBIT_TILE_OFFSET
+}
+
+}  // namespace
+
+void background_row_arm(std::uint32_t* out, std::int32_t width, const std::uint8_t* row1, const std::uint8_t* row2,
+                        const std::int32_t* columns, const std::uint32_t* fade_out, const std::uint32_t* fade_in) {
+    // Four pixels a loop: one LDM fetches two pixels' column pair, one STM
+    // stores two pixels; the byte loads are spaced so none waits for the
+    // load just before it.
+    const std::int32_t whole = width & ~3;
+    if (whole > 0) {
+        std::uint32_t* const end = out + whole;
+#define SIXBIT_BACKGROUND_PAIR                       \
+    "ldmia %[pairs]!, {r4, r5, r6, r7}\n\t"            \
+    "ldrb r4, [%[row1], r4]\n\t"                       \
+    "ldrb r5, [%[row2], r5]\n\t"                       \
+    "ldrb r6, [%[row1], r6]\n\t"                       \
+    "ldrb r7, [%[row2], r7]\n\t"                       \
+    "ldr r4, [%[fade_out], r4, lsl #2]\n\t"            \
+    "ldr r5, [%[fade_in], r5, lsl #2]\n\t"             \
+    "ldr r6, [%[fade_out], r6, lsl #2]\n\t"            \
+    "ldr r7, [%[fade_in], r7, lsl #2]\n\t"             \
+    "add r4, r4, r5\n\t"                               \
+    "add r6, r6, r7\n\t"                               \
+    "stmia %[out]!, {r4, r6}\n\t"
+        asm volatile(
+            "1:\n\t"
+            SIXBIT_BACKGROUND_PAIR SIXBIT_BACKGROUND_PAIR
+            "cmp %[out], %[end]\n\t"
+            "bne 1b"
+            : [out] "+r"(out), [pairs] "+r"(columns)
+            : [row1] "r"(row1), [row2] "r"(row2), [fade_out] "r"(fade_out), [fade_in] "r"(fade_in), [end] "r"(end)
+            : "r4", "r5", "r6", "r7", "cc", "memory");
+#undef SIXBIT_BACKGROUND_PAIR
+    }
+    for (std::int32_t x = whole; x < width; ++x, columns += 2) {
+        *out++ = fade_out[row1[columns[0]]] + fade_in[row2[columns[1]]];
+    }
+}
+
+void tile_block_arm(std::uint32_t* out, std::int32_t width, const std::uint8_t* map, const std::uint32_t* palette,
+                    std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::uint32_t ddu,
+                    std::uint32_t ddv, std::uint32_t lu, std::uint32_t lv) {
+    for (std::int32_t r = 0; r < BLOCK; ++r, out += width) {
+        tile_row_arm(out, map, palette, u, v, du, dv);
+        u += lu;
+        v += lv;
+        du += ddu;
+        dv += ddv;
+    }
+}
+
+// Bits 8-15 of u depend only on u mod 2^16: stepped shifted up by 16, they
+// are the top byte, and one shift picks the column (one instruction a pixel
+// fewer than masking it out).
+void texture_span_arm(std::uint8_t* out, const std::uint8_t* texture, std::int32_t len, std::uint32_t u,
+                      std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
+    std::uint32_t high_u = u << 16;
+    const std::uint32_t high_du = du << 16;
+    for (std::int32_t j = 0; j < len; ++j) {
+        out[j] = texture[(v & 0xff00u) | (high_u >> 24)];
+        high_u += high_du;
+        v += dv;
+    }
+}

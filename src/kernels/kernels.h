@@ -1,0 +1,89 @@
+// The row kernels: the few loops that every frame spends its time in, each
+// with a plain C++ reference (name_c, in reference/) and the shape the target
+// runs (name, chosen by the build from the folder of the target:
+// x86_64/ for SSE2, arm/ for 32-bit ARM in ARM mode, plain/ for the rest).
+// Every shape gives the reference's words for every input; the kernel
+// checker (tests/kernels) holds them to it on random inputs, on the host and
+// under qemu. The packed truecolor word is 0x00RRGGBB byte-swapped: the zero
+// byte in bits 0-7, red, green and blue above it, components 0 to 63; "+|"
+// below is pixel_add_clamped (kernels/pixel.h).
+#pragma once
+
+#include <cstdint>
+
+// -- The present
+// 160 picture pixels into 320 screen words, each pixel twice: 0x00RRGGBB
+// with the components times 4.
+using ScreenRow = void(std::uint32_t* screen_row, const std::uint32_t* picture_row);
+// -- Adding pixels, clamped per component
+// d[i] = a[i] +| b[i] for count words; d may be a or b.
+using AddClampedRow = void(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t count);
+// d[x] = d[x] +| table[s[x]]: a row of palette colours added.
+using AddColourRow = void(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table);
+// d[x] = d[x] +| (table1[s1[x]] + table2[s2[x]]): a row of two weighted
+// palettes crossfaded and added (the two table words add up to at most 63
+// per component).
+using MixRow = void(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, std::int32_t width,
+                    const std::uint32_t* table1, const std::uint32_t* table2);
+// The nine words of a 3x3 glow added onto the pixels from top_left, rows
+// `stride` words apart, each +|.
+using DrawGlow = void(std::uint32_t* top_left, std::int32_t stride, const std::uint32_t* additions);
+// -- Blurs
+// d[x] = (a[x-1] + b[x-1] + a[x] + b[x]) / 4 per component, column -1
+// black; d may be a.
+using BlurRow = void(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t width);
+// The rising 2x2 blur of a whole 8-bit picture; src may be dst. Rows 0 and
+// height - 1 become 0; pixel j of row k is (row[j-1] + row[j] + next[j] +
+// next[j+1]) / 4, next being row k + 1, the first pixel leaving out row[j-1]
+// and next[j], the pixel after the end of the row below being the first of
+// the row after it (0 past the picture).
+using RiseBlur = void(const std::uint8_t* src, std::uint8_t* dst, std::int32_t width, std::int32_t height);
+// -- Maps and zooms
+// out[x] = fade_out[row1[columns[2x]]] + fade_in[row2[columns[2x+1]]]: a row
+// of the background, two zoomed sources through their fade tables, the two
+// column tables interleaved.
+using BackgroundRow = void(std::uint32_t* out, std::int32_t width, const std::uint8_t* row1, const std::uint8_t* row2,
+                           const std::int32_t* columns, const std::uint32_t* fade_out, const std::uint32_t* fade_in);
+// An 8x8 block of a 256x256 CLUT map into truecolor, rows `width` words
+// apart: pixel k of row r is palette[map[(V & 0xff00) + ((U >> 8) & 0xff)]]
+// with U = u + r lu + k (du + r ddu), V likewise, all mod 2^32.
+using TileBlock = void(std::uint32_t* out, std::int32_t width, const std::uint8_t* map, const std::uint32_t* palette,
+                       std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::uint32_t ddu,
+                       std::uint32_t ddv, std::uint32_t lu, std::uint32_t lv);
+// A width x height picture from a 128x128 CLUT source: out[y][x] =
+// palette[source[(columns[x] + rows[y]) & 16383]], offsets 0 to 16383.
+using RotozoomClut = void(std::uint32_t* out, std::int32_t width, std::int32_t height, const std::uint8_t* source,
+                          const std::uint32_t* palette, const std::int32_t* columns, const std::int32_t* rows);
+// len texels of a 256x256 texture into out: texel j at (v & 0xff00) +
+// ((u >> 8) & 0xff), u and v growing by du and dv (mod 2^32).
+using TextureSpan = void(std::uint8_t* out, const std::uint8_t* texture, std::int32_t len, std::uint32_t u,
+                         std::uint32_t v, std::uint32_t du, std::uint32_t dv);
+// -- The mask fade
+// One row of over (truecolor) blended onto under into out (which may be
+// under): per R, G and B byte a + table[w][128 + b - a] mod 256, a from over
+// and b from under, w being bits 8-15 of weight, which grows by step per
+// pixel; out keeps its own zero byte. table is the 256x256 fade table.
+using FadeRow = void(std::uint32_t* out, const std::uint32_t* under, const std::uint32_t* over, std::uint32_t weight,
+                     std::uint32_t step, std::int32_t width, const std::int8_t* table);
+// The same with over a CLUT row through its palette.
+using FadeRowClut = void(std::uint32_t* out, const std::uint32_t* under, const std::uint8_t* over,
+                         const std::uint32_t* palette, std::uint32_t weight, std::uint32_t step, std::int32_t width,
+                         const std::int8_t* table);
+
+// The references.
+ScreenRow screen_row_c;
+AddClampedRow add_clamped_row_c;
+AddColourRow add_colour_row_c;
+MixRow mix_row_c;
+DrawGlow draw_glow_c;
+BlurRow blur_row_c;
+RiseBlur rise_blur_c;
+BackgroundRow background_row_c;
+TileBlock tile_block_c;
+RotozoomClut rotozoom_clut_c;
+TextureSpan texture_span_c;
+FadeRow fade_row_c;
+FadeRowClut fade_row_clut_c;
+
+// The target's shapes: each kernel's name bound to one of them.
+#include "kernel_shapes.h"
