@@ -138,6 +138,7 @@ void plane3d_done(EffectState state) {
 
 void plane3d_reset() {
     fire_reset();
+    polygon_reset();
     mesh_release(plane_mesh);
     plane_mesh = nullptr;
     sparkle_position = SPARKLE_POSITION_START;

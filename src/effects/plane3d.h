@@ -34,5 +34,6 @@ void plane3d_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, 
 void plane3d_done(EffectState state);
 
 // Puts the plane's module-wide state back to program start: sparkle states,
-// previous waypoint at the origin, no mesh, and the fire process.
+// previous waypoint at the origin, no mesh, the fire process and the
+// renderer's scratch.
 void plane3d_reset();

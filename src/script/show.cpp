@@ -3,6 +3,11 @@
 // and stored in demo microseconds; entries that name the same record share it.
 #include "script/show.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
+
 #include "core/player.h"
 #include "core/profiler.h"
 #include "pictures/slots.h"
@@ -16,7 +21,6 @@
 #include "effects/paladjust.h"
 #include "effects/plane3d.h"
 #include "effects/polygon.h"
-#include "effects/rain.h"
 #include "effects/swarm.h"
 #include "effects/tile_effects.h"
 #include "effects/tilefx.h"
@@ -24,47 +28,75 @@
 
 namespace {
 
-// An effect's triple, as the script names it, with the name the time
-// overlay shows.
+// An effect as the script names it: its three functions; the work of its
+// family before the first frame (tables from constants, which the effect
+// would otherwise build on first use, inside a frame) and at a reset of the
+// show (the family's module-wide state back to program start), either of
+// them null when there is none; the name the time overlay shows; and its row
+// in the report (1 to 6 after "Refresh", with the row's name), or 0. Adding
+// an effect to the show is one such line and its entries in the tracks.
 struct Effect {
     EffectInit init;
     EffectRender render;
     EffectDone done;
+    void (*prepare)();
+    void (*reset)();
     const char* name;
+    int report_row;
+    const char* report_name;
 };
 
-constexpr Effect BACKGROUND_ZOOM = {background_zoom_init, background_zoom_render, background_zoom_done, "Background zoom"};
-constexpr Effect PALADJUST = {paladjust_init, paladjust_render, paladjust_done, "Palette fade"};
-constexpr Effect TWIRL = {twirl_init, twirl_render, twirl_done, "Twirl"};
-constexpr Effect WOBBLE = {wobble_init, wobble_render, wobble_done, "Wobble"};
-constexpr Effect RIPPLE = {ripple_init, ripple_render, ripple_done, "Ripple"};
-constexpr Effect ZOOMROTATOR = {zoomrotator_init, zoomrotator_render, zoomrotator_done, "Zoomrotator"};
-constexpr Effect ADD_COMBINE = {AddCombine_init, AddCombine_render, AddCombine_done, "Add"};
-constexpr Effect SUB_WRAP_COMBINE = {SubWrapCombine_init, SubWrapCombine_render, SubWrapCombine_done, "Subtract"};
-constexpr Effect CLEAR_PICTURE = {ClearPicture_init, ClearPicture_render, ClearPicture_done, "Clear"};
-constexpr Effect SIMPLEBLUR = {Simpleblur_init, Simpleblur_render, Simpleblur_done, "Blur"};
-constexpr Effect COPY_CON = {CopyCon_init, CopyCon_render, CopyCon_done, "Copy"};
-constexpr Effect COPYADD = {Copyadd_init, Copyadd_render, Copyadd_done, "Copy adding"};
-constexpr Effect COPYTRANS = {Copytrans_init, Copytrans_render, Copytrans_done, "Copy blending"};
-constexpr Effect COPY_XFADE = {CopyXfade_init, CopyXfade_render, CopyXfade_done, "Crossfade scroller"};
-constexpr Effect PLANE_3D = {plane3d_init, plane3d_render, plane3d_done, "3D plane"};
-constexpr Effect FADEM = {fadem_init, fadem_render, fadem_done, "Mask fade"};
-constexpr Effect SWARM = {swarm_init, swarm_render, swarm_done, "Swarm"};
-
-// Every effect the script names, for looking a name up by render function.
-constexpr const Effect* EFFECTS[] = {
-    &BACKGROUND_ZOOM, &PALADJUST,        &TWIRL,         &WOBBLE,     &RIPPLE,   &ZOOMROTATOR,
-    &ADD_COMBINE,     &SUB_WRAP_COMBINE, &CLEAR_PICTURE, &SIMPLEBLUR, &COPY_CON, &COPYADD,
-    &COPYTRANS,       &COPY_XFADE,       &PLANE_3D,      &FADEM,      &SWARM,
-};
+//                             init                 render                 done                 prepare             reset          name                  report row
+constexpr Effect BACKGROUND_ZOOM  = {background_zoom_init, background_zoom_render, background_zoom_done, nullptr,           nullptr,       "Background zoom",    1, "Background zoom"};
+constexpr Effect PALADJUST        = {paladjust_init,       paladjust_render,       paladjust_done,       nullptr,           nullptr,       "Palette fade",       0, nullptr};
+constexpr Effect TWIRL            = {twirl_init,           twirl_render,           twirl_done,           build_sine_tables, tilefx_reset,  "Twirl",              2, "Twirl"};
+constexpr Effect WOBBLE           = {wobble_init,          wobble_render,          wobble_done,          build_sine_tables, tilefx_reset,  "Wobble",             0, nullptr};
+constexpr Effect RIPPLE           = {ripple_init,          ripple_render,          ripple_done,          build_sine_tables, tilefx_reset,  "Ripple",             0, nullptr};
+constexpr Effect ADD_COMBINE      = {AddCombine_init,      AddCombine_render,      AddCombine_done,      nullptr,           nullptr,       "Add",                3, "Adding with clamping"};
+constexpr Effect ZOOMROTATOR      = {zoomrotator_init,     zoomrotator_render,     zoomrotator_done,     nullptr,           nullptr,       "Zoomrotator",        4, "Zoomrotator"};
+constexpr Effect SUB_WRAP_COMBINE = {SubWrapCombine_init,  SubWrapCombine_render,  SubWrapCombine_done,  nullptr,           nullptr,       "Subtract",           0, nullptr};
+constexpr Effect CLEAR_PICTURE    = {ClearPicture_init,    ClearPicture_render,    ClearPicture_done,    nullptr,           nullptr,       "Clear",              0, nullptr};
+constexpr Effect SIMPLEBLUR       = {Simpleblur_init,      Simpleblur_render,      Simpleblur_done,      nullptr,           nullptr,       "Blur",               0, nullptr};
+constexpr Effect COPY_CON         = {CopyCon_init,         CopyCon_render,         CopyCon_done,         nullptr,           nullptr,       "Copy",               0, nullptr};
+constexpr Effect COPYADD          = {Copyadd_init,         Copyadd_render,         Copyadd_done,         nullptr,           nullptr,       "Copy adding",        0, nullptr};
+constexpr Effect COPYTRANS        = {Copytrans_init,       Copytrans_render,       Copytrans_done,       nullptr,           nullptr,       "Copy blending",      0, nullptr};
+constexpr Effect COPY_XFADE       = {CopyXfade_init,       CopyXfade_render,       CopyXfade_done,       nullptr,           nullptr,       "Crossfade scroller", 5, "Crossfade Scrollers"};
+constexpr Effect PLANE_3D         = {plane3d_init,         plane3d_render,         plane3d_done,         trig_tables_build, plane3d_reset, "3D plane",           6, "3D plane"};
+constexpr Effect FADEM            = {fadem_init,           fadem_render,           fadem_done,           fade_table_build,  nullptr,       "Mask fade",          0, nullptr};
+constexpr Effect SWARM            = {swarm_init,           swarm_render,           swarm_done,           nullptr,           swarm_reset,   "Swarm",              0, nullptr};
 
 constexpr PictureId NONE = NO_PICTURE;
 
-constexpr TimelineEntry at(double start, double end, const Effect& e, PictureId src1, PictureId src2,
-                           PictureId dst, void* params) {
-    return {0, seconds(start), seconds(end), e.init, e.render, e.done, src1, src2, dst, params, 0};
+// One entry as the script writes it: its times in seconds, its effect, its
+// pictures and its parameter record.
+struct Cue {
+    double start;
+    double end;
+    const Effect* effect;
+    PictureId src1;
+    PictureId src2;
+    PictureId dst;
+    void* params;
+};
+
+constexpr Cue at(double start, double end, const Effect& e, PictureId src1, PictureId src2, PictureId dst,
+                 void* params) {
+    return {start, end, &e, src1, src2, dst, params};
 }
-constexpr TimelineEntry END = {END_OF_TRACK, 0, 0, nullptr, nullptr, nullptr, NONE, NONE, NONE, nullptr, 0};
+
+// A track's timeline entries, times in demo microseconds, closed by the end
+// marker.
+template <std::size_t N>
+constexpr std::array<TimelineEntry, N + 1> entries(const Cue (&cues)[N]) {
+    std::array<TimelineEntry, N + 1> track{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const Cue& c = cues[i];
+        track[i] = {0, seconds(c.start), seconds(c.end), c.effect->init, c.effect->render, c.effect->done,
+                    c.src1, c.src2, c.dst, c.params, 0};
+    }
+    track[N] = {END_OF_TRACK, 0, 0, nullptr, nullptr, nullptr, NONE, NONE, NONE, nullptr, 0};
+    return track;
+}
 
 // Parameter records. Floats are the exact single-precision values.
 
@@ -119,7 +151,7 @@ WeightedCopyParams X7 = {{175, 511, 335, 639,  0,  0,   159, 127,     -319.0f, -
 WeightedCopyParams X8 = {{0,   0,   159, 511,  16, 0,   159, 127,     0.0f,    512.0f,  0.0f, 0.0f}, -1.0f, 0.0f,          2.0f, 0.25f, 0.0f, 0.0f};
 
 // Track 0: the background, crossfading from each picture to the next.
-TimelineEntry track0[] = {
+constexpr Cue TRACK0[] = {
     at(0,     5,     BACKGROUND_ZOOM, 109, 128, 196, &Z1),
     at(5,     10,    BACKGROUND_ZOOM, 128, 129, 196, &Z1),
     at(10,    15,    BACKGROUND_ZOOM, 129, 130, 196, &Z1),
@@ -199,12 +231,11 @@ TimelineEntry track0[] = {
     at(178.5, 179,   BACKGROUND_ZOOM, 9,   19,  196, &Z2),
     at(179,   179.5, BACKGROUND_ZOOM, 19,  29,  196, &Z2),
     at(179.5, 180,   BACKGROUND_ZOOM, 29,  109, 196, &Z2),
-    END,
 };
 
 // Track 1: palette fades of the warped maps, the swarm's buffer and swarm,
 // and the 3D plane.
-TimelineEntry track1[] = {
+constexpr Cue TRACK1[] = {
     at(0,      3,      PALADJUST,     73,   NONE, NONE, &L1),
     at(4,      4.994,  PALADJUST,     73,   NONE, NONE, &L2),
     at(5,      5.994,  PALADJUST,     87,   NONE, NONE, &L1),
@@ -251,11 +282,10 @@ TimelineEntry track1[] = {
     at(172,    173,    PALADJUST,     74,   NONE, NONE, &L2),
     at(173,    174,    PALADJUST,     92,   NONE, NONE, &L1),
     at(179,    180,    PALADJUST,     92,   NONE, NONE, &L2),
-    END,
 };
 
 // Track 2: the second layer 197, the swarm merge and the plane's fade.
-TimelineEntry track2[] = {
+constexpr Cue TRACK2[] = {
     at(0,   5,   TWIRL,       73,  NONE, 197, nullptr),
     at(5,   10,  TWIRL,       87,  NONE, 197, nullptr),
     at(10,  15,  TWIRL,       91,  NONE, 197, nullptr),
@@ -273,11 +303,10 @@ TimelineEntry track2[] = {
     at(160, 166, WOBBLE,      91,  NONE, 197, nullptr),
     at(166, 173, WOBBLE,      74,  NONE, 197, nullptr),
     at(173, 180, WOBBLE,      92,  NONE, 197, nullptr),
-    END,
 };
 
 // Track 3: layer 197 merged onto the screen; the swarm trails blurred.
-TimelineEntry track3[] = {
+constexpr Cue TRACK3[] = {
     at(0,   20,  ADD_COMBINE,      196, 197, 196, nullptr),
     at(25,  40,  ADD_COMBINE,      196, 197, 196, nullptr),
     at(50,  70,  ADD_COMBINE,      196, 197, 196, nullptr),
@@ -285,33 +314,28 @@ TimelineEntry track3[] = {
     at(97,  113, ADD_COMBINE,      196, 197, 196, nullptr),
     at(120, 135, SUB_WRAP_COMBINE, 196, 197, 196, nullptr),
     at(156, 180, ADD_COMBINE,      196, 197, 196, nullptr),
-    END,
 };
 
 // Track 4: blur of the screen picture and the second swarm.
-TimelineEntry track4[] = {
+constexpr Cue TRACK4[] = {
     at(50,  70,  SIMPLEBLUR, 196,  196,  196, nullptr),
     at(120, 135, SIMPLEBLUR, 196,  196,  196, nullptr),
     at(155, 180, SWARM,      NONE, NONE, 196, &S2),
-    END,
 };
 
 // Tracks 5 to 7: a second warp layer at the end.
-TimelineEntry track5[] = {
+constexpr Cue TRACK5[] = {
     at(165, 182, PALADJUST, 102, NONE, NONE, &L1),
-    END,
 };
-TimelineEntry track6[] = {
+constexpr Cue TRACK6[] = {
     at(165, 180, RIPPLE, 102, NONE, 197, nullptr),
-    END,
 };
-TimelineEntry track7[] = {
+constexpr Cue TRACK7[] = {
     at(165, 180, ADD_COMBINE, 196, 197, 196, nullptr),
-    END,
 };
 
 // Track 8: credits, the end scroller, a text scroller and the final black.
-TimelineEntry track8[] = {
+constexpr Cue TRACK8[] = {
     at(25,    26,    COPY_XFADE, 114, 109,  196, &X1),
     at(26,    27,    COPY_XFADE, 114, 114,  196, &X2),
     at(27,    27.5,  COPY_XFADE, 116, 114,  196, &X1),
@@ -349,70 +373,105 @@ TimelineEntry track8[] = {
     at(67,    85,    COPYADD,    126, 126,  196, &C2),
     at(101,   135,   COPY_XFADE, 152, 151,  196, &X5),
     at(180,   1999,  COPY_CON,   156, NONE, 196, &C1),
-    END,
 };
 
 // Track 9: flashing text scrollers and the white flash at the end.
-TimelineEntry track9[] = {
+constexpr Cue TRACK9[] = {
     at(90,  107, COPY_XFADE, 135, 133,  196, &X6),
     at(107, 120, COPY_XFADE, 158, 157,  196, &X7),
     at(155, 170, COPY_XFADE, 139, 138,  196, &X8),
     at(178, 180, COPYTRANS,  154, NONE, 196, &T3),
     at(180, 185, COPYTRANS,  154, NONE, 196, &T4),
-    END,
 };
 
 // Track 10: the text strip at the bottom and the closing picture.
-TimelineEntry track10[] = {
+constexpr Cue TRACK10[] = {
     at(0,   150,  COPYTRANS, 127, 127, 196, &T1),
     at(150, 180,  COPYTRANS, 127, 127, 196, &T2),
     at(180, 1999, COPYADD,   168, 168, 196, &C3),
-    END,
 };
 
+// The player's tracks: the entries it steps through and writes the states of.
+auto track0 = entries(TRACK0);
+auto track1 = entries(TRACK1);
+auto track2 = entries(TRACK2);
+auto track3 = entries(TRACK3);
+auto track4 = entries(TRACK4);
+auto track5 = entries(TRACK5);
+auto track6 = entries(TRACK6);
+auto track7 = entries(TRACK7);
+auto track8 = entries(TRACK8);
+auto track9 = entries(TRACK9);
+auto track10 = entries(TRACK10);
+
 TimelineEntry* show_cursors[SHOW_TRACKS + 1] = {
-    track0, track1, track2, track3, track4, track5, track6, track7, track8, track9, track10, nullptr,
+    track0.data(), track1.data(), track2.data(), track3.data(), track4.data(),  track5.data(),
+    track6.data(), track7.data(), track8.data(), track9.data(), track10.data(), nullptr,
 };
+
+// The script, track by track, for finding the effects it uses.
+constexpr std::span<const Cue> SCRIPT[SHOW_TRACKS] = {TRACK0, TRACK1, TRACK2, TRACK3, TRACK4, TRACK5,
+                                                      TRACK6, TRACK7, TRACK8, TRACK9, TRACK10};
+
+// Calls visit(effect) once for every effect the script uses, in the order
+// of their first entries.
+template <class Visit>
+void for_each_effect(Visit visit) {
+    const Effect* seen[64];
+    int count = 0;
+    for (std::span<const Cue> track : SCRIPT) {
+        for (const Cue& cue : track) {
+            if (std::find(seen, seen + count, cue.effect) != seen + count) continue;
+            if (count < 64) seen[count++] = cue.effect;
+            visit(*cue.effect);
+        }
+    }
+}
+
+// Runs each distinct function that the effects name in `step` (several
+// effects of a family share one) once.
+void run_each_once(void (*Effect::*step)()) {
+    void (*done[64])();
+    int count = 0;
+    for_each_effect([&](const Effect& e) {
+        void (*f)() = e.*step;
+        if (f == nullptr || std::find(done, done + count, f) != done + count) return;
+        if (count < 64) done[count++] = f;
+        f();
+    });
+}
 
 }  // namespace
 
 TrackList show_track_list() { return show_cursors; }
 
 void prepare_show() {
-    // Tables built from constants, once, before the first frame: the effects
-    // would build the same on first use, inside a frame.
-    fade_table_build();
-    trig_tables_build();
-    build_sine_tables();
+    run_each_once(&Effect::prepare);
     // The renders the report times, in report order after "Refresh".
-    static const ProfileRow rows[] = {
-        {profile_key(background_zoom_render), "Background zoom"},
-        {profile_key(twirl_render),           "Twirl"},
-        {profile_key(AddCombine_render),      "Adding with clamping"},
-        {profile_key(zoomrotator_render),     "Zoomrotator"},
-        {profile_key(CopyXfade_render),       "Crossfade Scrollers"},
-        {profile_key(plane3d_render),         "3D plane"},
-    };
-    profile_set_rows(rows, static_cast<int>(sizeof rows / sizeof rows[0]));
+    static ProfileRow rows[PROFILE_ROWS - 1];
+    int count = 0;
+    for_each_effect([&](const Effect& e) {
+        if (e.report_row < 1 || e.report_row >= PROFILE_ROWS) return;
+        rows[e.report_row - 1] = {profile_key(e.render), e.report_name};
+        if (e.report_row > count) count = e.report_row;
+    });
+    profile_set_rows(rows, count);
 }
 
 void reset_show() {
     player_reset();
     reset_pictures();
-    // Module-wide state of the effect families; tables built from constants
+    // The effect families' module-wide state; tables built from constants
     // (fade table, angle and sine tables) hold what a rebuild would and stay.
-    plane3d_reset();
-    rain_reset();
-    swarm_reset();
-    tilefx_reset();
-    polygon_reset();
+    run_each_once(&Effect::reset);
 }
 
 const char* effect_name(EffectRender render) {
-    for (const Effect* e : EFFECTS) {
-        if (e->render == render) return e->name;
-    }
-    return "?";
+    const char* name = "?";
+    for_each_effect([&](const Effect& e) {
+        if (e.render == render) name = e.name;
+    });
+    return name;
 }
 
 Show sixbit_show() { return {show_cursors, prepare_show, reset_show, picture_file, effect_name}; }

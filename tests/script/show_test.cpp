@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "core/player.h"
+#include "core/profiler.h"
 #include "effects/background_zoom.h"
+#include "effects/combine.h"
 #include "effects/copy.h"
+#include "effects/crossfade.h"
 #include "effects/fades.h"
 #include "effects/paladjust.h"
 #include "effects/plane3d.h"
 #include "effects/swarm.h"
+#include "effects/tile_effects.h"
 #include "effects/zoomrotator.h"
 #include "script/show.h"
 #include "support/test_support.h"
@@ -83,6 +87,29 @@ TEST(ShowScript, SourcesAreExactlyTheEightySevenFilePictures) {
     }
     EXPECT_EQ(expected.size(), 87u);
     EXPECT_EQ(named, expected);
+}
+
+// The script is written with effect records: every entry's render has the
+// name its record gives, and the report's rows come from the records that
+// carry one, in the report's order after "Refresh".
+TEST(ShowScript, EntriesAreNamedAndReportRowsComeFromTheRecords) {
+    for (TimelineEntry* t : tracks()) {
+        for (int i = 0; i < length(t); ++i) EXPECT_STRNE(effect_name(t[i].render), "?") << i;
+    }
+    EXPECT_STREQ(effect_name(fadem_render), "Mask fade");
+    EXPECT_STREQ(effect_name(CopyXfade_render), "Crossfade scroller");
+    EXPECT_STREQ(effect_name(zoom_render), "?");  // an effect the script does not use
+    prepare_show();
+    const struct {
+        EffectRender render;
+        const char* name;
+    } rows[] = {{background_zoom_render, "Background zoom"}, {twirl_render, "Twirl"},
+                {AddCombine_render, "Adding with clamping"}, {zoomrotator_render, "Zoomrotator"},
+                {CopyXfade_render, "Crossfade Scrollers"},   {plane3d_render, "3D plane"}};
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_EQ(profile_table[row + 1].key, profile_key(rows[row].render)) << row;
+        EXPECT_STREQ(profile_table[row + 1].name, rows[row].name) << row;
+    }
 }
 
 TEST(ShowScript, RecordsHoldTheirValuesAndAreShared) {
