@@ -138,20 +138,21 @@ void background_rows(benchmark::State& state, BackgroundRow* kernel) {
 BENCHMARK_CAPTURE(background_rows, reference, background_row_c);
 BENCHMARK_CAPTURE(background_rows, target, background_row);
 
-void tile_blocks(benchmark::State& state, TileBlock* kernel) {
+void tile_bands(benchmark::State& state, TileBand* kernel) {
+    std::vector<GridPoint> grid((W / 8 + 1) * (H / 8 + 1));
+    for (int j = 0; j <= H / 8; ++j) {
+        for (int i = 0; i <= W / 8; ++i) grid[j * (W / 8 + 1) + i] = {i * 2900 + j * 300, j * 2100 + i * 250};
+    }
     std::vector<std::uint32_t> out(W * H);
     picture_of_rows(state, [&] {
         for (int j = 0; j < H / 8; ++j) {
-            for (int i = 0; i < W / 8; ++i) {
-                const auto u = static_cast<std::uint32_t>(i * 2900), v = static_cast<std::uint32_t>(j * 2100);
-                kernel(out.data() + j * 8 * W + i * 8, W, inputs().map.data(), inputs().table.data(), u, v, 330, 40,
-                       3, 5, 60, 270);
-            }
+            kernel(out.data() + j * 8 * W, W, W / 8, inputs().map.data(), inputs().table.data(),
+                   &grid[j * (W / 8 + 1)], &grid[(j + 1) * (W / 8 + 1)]);
         }
     });
 }
-BENCHMARK_CAPTURE(tile_blocks, reference, tile_block_c);
-BENCHMARK_CAPTURE(tile_blocks, target, tile_block);
+BENCHMARK_CAPTURE(tile_bands, reference, tile_band_c);
+BENCHMARK_CAPTURE(tile_bands, target, tile_band);
 
 void rotozooms(benchmark::State& state, RotozoomClut* kernel) {
     std::vector<std::int32_t> columns(W), rows(H);

@@ -7,14 +7,13 @@
 
 #include <cstdint>
 
+#include "kernels/kernels.h"
+
 struct Bitmap;
 
-// A block corner in the source map, 8 fraction bits (256 units per source
-// pixel). Only bits 8 to 15 address the map, so every 32-bit value is valid.
-struct GridPoint {
-    std::int32_t u;  // source column
-    std::int32_t v;  // source row
-};
+// A block corner in the source map is a GridPoint (kernels/kernels.h): 8
+// fraction bits, only bits 8 to 15 address the map, so every 32-bit value
+// is valid.
 
 // Enough points for a 160x128 destination: 21 across by 17 down. Point (i, j)
 // of a destination W pixels wide is slot j * (W / 8 + 1) + i.

@@ -44,12 +44,21 @@ using RiseBlur = void(const std::uint8_t* src, std::uint8_t* dst, std::int32_t w
 // column tables interleaved.
 using BackgroundRow = void(std::uint32_t* out, std::int32_t width, const std::uint8_t* row1, const std::uint8_t* row2,
                            const std::int32_t* columns, const std::uint32_t* fade_out, const std::uint32_t* fade_in);
-// An 8x8 block of a 256x256 CLUT map into truecolor, rows `width` words
-// apart: pixel k of row r is palette[map[(V & 0xff00) + ((U >> 8) & 0xff)]]
-// with U = u + r lu + k (du + r ddu), V likewise, all mod 2^32.
-using TileBlock = void(std::uint32_t* out, std::int32_t width, const std::uint8_t* map, const std::uint32_t* palette,
-                       std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::uint32_t ddu,
-                       std::uint32_t ddv, std::uint32_t lu, std::uint32_t lv);
+// A corner of the tile mapper's grid: a point of a 256x256 map, 8 fraction
+// bits (256 units per map pixel); only bits 8 to 15 address the map.
+struct GridPoint {
+    std::int32_t u;  // map column
+    std::int32_t v;  // map row
+};
+// A band of `blocks` 8x8 blocks side by side from a 256x256 CLUT map into
+// truecolor, rows `width` words apart. Block i lies between the corners
+// top[i], top[i + 1], bottom[i] and bottom[i + 1]: pixel k of its row r is
+// palette[map[(V & 0xff00) + ((U >> 8) & 0xff)]] with U = u + r lu +
+// k (du + r ddu), V likewise, where (u, v) is top[i], du the top edge's
+// difference / 8, lu the left edge's / 8 and ddu (the bottom edge's / 8 -
+// du) / 8; differences mod 2^32, each division an arithmetic shift by 3.
+using TileBand = void(std::uint32_t* out, std::int32_t width, std::int32_t blocks, const std::uint8_t* map,
+                      const std::uint32_t* palette, const GridPoint* top, const GridPoint* bottom);
 // A width x height picture from a 128x128 CLUT source: out[y][x] =
 // palette[source[(columns[x] + rows[y]) & 16383]], offsets 0 to 16383.
 using RotozoomClut = void(std::uint32_t* out, std::int32_t width, std::int32_t height, const std::uint8_t* source,
@@ -79,7 +88,7 @@ DrawGlow draw_glow_c;
 BlurRow blur_row_c;
 RiseBlur rise_blur_c;
 BackgroundRow background_row_c;
-TileBlock tile_block_c;
+TileBand tile_band_c;
 RotozoomClut rotozoom_clut_c;
 TextureSpan texture_span_c;
 FadeRow fade_row_c;

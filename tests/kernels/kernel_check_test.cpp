@@ -332,23 +332,30 @@ TEST(KernelCheck, BackgroundRow) {
     });
 }
 
-TEST(KernelCheck, TileBlock) {
+TEST(KernelCheck, TileBand) {
     std::vector<std::uint8_t> map(256 * 256);
     Random fill(99);
     for (auto& p : map) p = static_cast<std::uint8_t>(fill.next());
     for_each_seed([&map](Random& random) {
         const auto palette = table(random);
-        const std::int32_t width = 8 + random.below(160);
-        // Coordinates and steps of every size, the ones that wrap included.
-        std::uint32_t values[8];
-        for (auto& v : values) v = random.one_in(2) ? random.next() : random.next() & 0x3ffffu;
+        const std::int32_t blocks = 1 + random.below(21);
+        const std::int32_t width = 8 * blocks + random.below(9);
+        // Corners of every size, the ones whose differences wrap included, or
+        // near each other, as the warps lay them.
+        std::vector<GridPoint> corners(static_cast<std::size_t>(2 * (blocks + 1)));
+        const bool near = random.one_in(2);
+        const std::uint32_t base_u = random.next(), base_v = random.next();
+        for (auto& c : corners) {
+            c.u = static_cast<std::int32_t>(near ? base_u + (random.next() & 0x3fffu) : random.next());
+            c.v = static_cast<std::int32_t>(near ? base_v + (random.next() & 0x3fffu) : random.next());
+        }
+        const GridPoint* top = corners.data();
+        const GridPoint* bottom = top + blocks + 1;
         Guarded<std::uint32_t> got(std::vector<std::uint32_t>(static_cast<std::size_t>(8 * width), 0), random.below(4));
         Guarded<std::uint32_t> want = got;
-        tile_block(got.data(), width, map.data(), palette.data(), values[0], values[1], values[2], values[3],
-                   values[4], values[5], values[6], values[7]);
-        tile_block_c(want.data(), width, map.data(), palette.data(), values[0], values[1], values[2], values[3],
-                     values[4], values[5], values[6], values[7]);
-        ASSERT_TRUE(same_output(got, want)) << "width " << width;
+        tile_band(got.data(), width, blocks, map.data(), palette.data(), top, bottom);
+        tile_band_c(want.data(), width, blocks, map.data(), palette.data(), top, bottom);
+        ASSERT_TRUE(same_output(got, want)) << blocks << " blocks, width " << width;
     });
 }
 

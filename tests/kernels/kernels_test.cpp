@@ -293,11 +293,14 @@ TEST(Kernels, BackgroundRowAddsTwoFadedColumns) {
     }
 }
 
-// u from column 254 by 1.5 columns, v from row 3 by a quarter row: the first
-// row reads columns 254, 255, 1 (wrapped), 2, 4, 5, 7, 8, the last four a
-// row down; the second row starts a row and a column on (lu, lv) with a step
-// a quarter column longer (ddu).
-TEST(Kernels, TileBlockReadsTheWorkedOffsets) {
+// A band of two blocks. The first: u from column 254 by 1.5 columns (its top
+// right corner 12 columns on), v from row 3 by a quarter row (2 rows down);
+// its first row reads columns 254, 255, 1 (wrapped), 2, 4, 5, 7, 8, the
+// last four a row down; its second row starts a row and a column on (the
+// left edge runs 8 rows and 8 columns) with a step a quarter column longer
+// (the bottom edge is 16 columns longer than the top). The second block
+// starts where the first one's top edge ends.
+TEST(Kernels, TileBandReadsTheWorkedOffsets) {
     static std::uint8_t map[256 * 256];
     for (int i = 0; i < 256 * 256; ++i) map[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
     std::uint32_t palette[256];
@@ -309,17 +312,22 @@ TEST(Kernels, TileBlockReadsTheWorkedOffsets) {
     // 265 (265.5), 267 (267.25), all wrapped, rows 4 4 4 4 5 5 5 5.
     const int second_row[8] = {4 * 256 + 255, 4 * 256 + 0, 4 * 256 + 2, 4 * 256 + 4,
                                5 * 256 + 6,   5 * 256 + 7, 5 * 256 + 9, 5 * 256 + 11};
-    for (const auto& shape : both(tile_block_c, tile_block)) {
+    const GridPoint top[3] = {{254 << 8, 3 << 8}, {(254 + 12) << 8, 5 << 8}, {(254 + 24) << 8, 7 << 8}};
+    const GridPoint bottom[3] = {{(254 + 8) << 8, 11 << 8}, {(254 + 36) << 8, 13 << 8}, {(254 + 48) << 8, 15 << 8}};
+    for (const auto& shape : both(tile_band_c, tile_band)) {
         SCOPED_TRACE(shape.name);
-        constexpr int WIDTH = 9;
+        constexpr int WIDTH = 17;
         std::uint32_t out[8 * WIDTH];
         for (auto& w : out) w = GUARD;
-        shape.kernel(out, WIDTH, map, palette, 254u << 8, 3u << 8, 384, 64, 64, 0, 256, 256);
+        shape.kernel(out, WIDTH, 2, map, palette, top, bottom);
         for (int x = 0; x < 8; ++x) {
             EXPECT_EQ(out[x], palette[map[first_row[x]]]) << x;
             EXPECT_EQ(out[WIDTH + x], palette[map[second_row[x]]]) << x;
         }
-        for (int r = 0; r < 8; ++r) EXPECT_EQ(out[r * WIDTH + 8], GUARD) << r;  // nothing right of the block
+        // The second block's first row: from column 266 by 1.5, row 5 by a quarter.
+        EXPECT_EQ(out[8], palette[map[5 * 256 + (266 & 255)]]);
+        EXPECT_EQ(out[15], palette[map[6 * 256 + ((266 * 2 + 21) / 2 & 255)]]);
+        for (int r = 0; r < 8; ++r) EXPECT_EQ(out[r * WIDTH + 16], GUARD) << r;  // nothing right of the band
     }
 }
 

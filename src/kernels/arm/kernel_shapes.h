@@ -11,7 +11,7 @@ DrawGlow draw_glow_arm;
 BlurRow blur_row_arm;
 RiseBlur rise_blur_arm;
 BackgroundRow background_row_arm;
-TileBlock tile_block_arm;
+TileBand tile_band_arm;
 TextureSpan texture_span_arm;
 FadeRowClut fade_row_clut_arm;
 
@@ -25,7 +25,7 @@ inline constexpr DrawGlow* draw_glow = draw_glow_arm;
 inline constexpr BlurRow* blur_row = blur_row_arm;
 inline constexpr RiseBlur* rise_blur = rise_blur_arm;
 inline constexpr BackgroundRow* background_row = background_row_arm;
-inline constexpr TileBlock* tile_block = tile_block_arm;
+inline constexpr TileBand* tile_band = tile_band_arm;
 inline constexpr RotozoomClut* rotozoom_clut = rotozoom_clut_c;
 inline constexpr TextureSpan* texture_span = texture_span_arm;
 inline constexpr FadeRow* fade_row = fade_row_c;

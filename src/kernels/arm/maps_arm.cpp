@@ -1,6 +1,7 @@
 // The map and zoom rows on the ARM9: assembly for the background and the
 // tile rows, and the texture span stepped with u shifted up by 16.
 #include "kernels/kernels.h"
+#include "kernels/tile_steps.h"
 
 namespace {
 
@@ -78,15 +79,18 @@ void background_row_arm(std::uint32_t* out, std::int32_t width, const std::uint8
     }
 }
 
-void tile_block_arm(std::uint32_t* out, std::int32_t width, const std::uint8_t* map, const std::uint32_t* palette,
-                    std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::uint32_t ddu,
-                    std::uint32_t ddv, std::uint32_t lu, std::uint32_t lv) {
-    for (std::int32_t r = 0; r < BLOCK; ++r, out += width) {
-        tile_row_arm(out, map, palette, u, v, du, dv);
-        u += lu;
-        v += lv;
-        du += ddu;
-        dv += ddv;
+void tile_band_arm(std::uint32_t* out, std::int32_t width, std::int32_t blocks, const std::uint8_t* map,
+                   const std::uint32_t* palette, const GridPoint* top, const GridPoint* bottom) {
+    for (std::int32_t i = 0; i < blocks; ++i, out += BLOCK) {
+        TileSteps s = tile_steps(top + i, bottom + i);
+        std::uint32_t* row = out;
+        for (std::int32_t r = 0; r < BLOCK; ++r, row += width) {
+            tile_row_arm(row, map, palette, s.u, s.v, s.du, s.dv);
+            s.u += s.lu;
+            s.v += s.lv;
+            s.du += s.ddu;
+            s.dv += s.ddv;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The map and zoom rows in plain C++: each output pixel is a table read at an
 // address stepped or looked up per pixel.
 #include "kernels/kernels.h"
+#include "kernels/tile_steps.h"
 
 namespace {
 
@@ -33,15 +34,18 @@ __attribute__((noinline)) void background_row_c(std::uint32_t* __restrict out, s
     for (std::int32_t x = 0; x < width; ++x) out[x] = fade_out[row1[columns[2 * x]]] + fade_in[row2[columns[2 * x + 1]]];
 }
 
-void tile_block_c(std::uint32_t* out, std::int32_t width, const std::uint8_t* map, const std::uint32_t* palette,
-                  std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::uint32_t ddu,
-                  std::uint32_t ddv, std::uint32_t lu, std::uint32_t lv) {
-    for (std::int32_t r = 0; r < BLOCK; ++r, out += width) {
-        tile_row(out, map, palette, u, v, du, dv);
-        u += lu;
-        v += lv;
-        du += ddu;
-        dv += ddv;
+void tile_band_c(std::uint32_t* out, std::int32_t width, std::int32_t blocks, const std::uint8_t* map,
+                 const std::uint32_t* palette, const GridPoint* top, const GridPoint* bottom) {
+    for (std::int32_t i = 0; i < blocks; ++i, out += BLOCK) {
+        TileSteps s = tile_steps(top + i, bottom + i);
+        std::uint32_t* row = out;
+        for (std::int32_t r = 0; r < BLOCK; ++r, row += width) {
+            tile_row(row, map, palette, s.u, s.v, s.du, s.dv);
+            s.u += s.lu;
+            s.v += s.lv;
+            s.du += s.ddu;
+            s.dv += s.ddv;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 
 #include "kernels/kernels.h"
+#include "kernels/tile_steps.h"
 
 namespace {
 
@@ -13,22 +14,19 @@ constexpr std::int32_t BLOCK = 8;
 constexpr std::int32_t ROTOZOOM_SIDE = 160;
 constexpr std::int32_t ROTOZOOM_MASK = 128 * 128 - 1;
 
-}  // namespace
-
-// A whole block: pixel k of row r sits at u + r lu + k (du + r ddu), so from
-// one row to the next pixel k moves by lu + k ddu.
-void tile_block_sse2(std::uint32_t* out, std::int32_t width, const std::uint8_t* map, const std::uint32_t* palette,
-                     std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv, std::uint32_t ddu,
-                     std::uint32_t ddv, std::uint32_t lu, std::uint32_t lv) {
+// One block, a row a vector: pixel k of row r sits at u + r lu + k (du +
+// r ddu), so from one row to the next pixel k moves by lu + k ddu.
+inline void tile_block(std::uint32_t* out, std::int32_t width, const std::uint8_t* map, const std::uint32_t* palette,
+                       const TileSteps& s) {
     const __m128i k = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
     auto lanes = [k](std::uint32_t start, std::uint32_t step) {
         return _mm_add_epi16(_mm_set1_epi16(static_cast<std::int16_t>(start)),
                              _mm_mullo_epi16(_mm_set1_epi16(static_cast<std::int16_t>(step)), k));
     };
-    __m128i us = lanes(u, du);
-    __m128i vs = lanes(v, dv);
-    const __m128i down_u = lanes(lu, ddu);
-    const __m128i down_v = lanes(lv, ddv);
+    __m128i us = lanes(s.u, s.du);
+    __m128i vs = lanes(s.v, s.dv);
+    const __m128i down_u = lanes(s.lu, s.ddu);
+    const __m128i down_v = lanes(s.lv, s.ddv);
     const __m128i row_bits = _mm_set1_epi16(static_cast<std::int16_t>(0xff00));
     for (std::int32_t r = 0; r < BLOCK; ++r, out += width) {
         const __m128i offsets = _mm_or_si128(_mm_and_si128(vs, row_bits), _mm_srli_epi16(us, 8));
@@ -42,6 +40,15 @@ void tile_block_sse2(std::uint32_t* out, std::int32_t width, const std::uint8_t*
         out[7] = palette[map[_mm_extract_epi16(offsets, 7)]];
         us = _mm_add_epi16(us, down_u);
         vs = _mm_add_epi16(vs, down_v);
+    }
+}
+
+}  // namespace
+
+void tile_band_sse2(std::uint32_t* out, std::int32_t width, std::int32_t blocks, const std::uint8_t* map,
+                    const std::uint32_t* palette, const GridPoint* top, const GridPoint* bottom) {
+    for (std::int32_t i = 0; i < blocks; ++i) {
+        tile_block(out + i * BLOCK, width, map, palette, tile_steps(top + i, bottom + i));
     }
 }
 

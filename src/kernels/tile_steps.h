@@ -1,0 +1,33 @@
+// The steps of one tile block from its four corners, as every shape of the
+// tile band works them out (kernels.h says how).
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/kernels.h"
+
+struct TileSteps {
+    std::uint32_t u, v;      // the top-left pixel
+    std::uint32_t du, dv;    // step along the top edge
+    std::uint32_t ddu, ddv;  // change of that step per row
+    std::uint32_t lu, lv;    // step of the row start down the left edge
+};
+
+// The grid's coordinates wrap like the 32-bit registers they were made for:
+// differences are taken modulo 2^32, then shifted arithmetically.
+inline std::int32_t tile_eighth(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)) >> 3;
+}
+
+inline TileSteps tile_steps(const GridPoint* top, const GridPoint* bottom) {
+    const std::int32_t du = tile_eighth(top[1].u, top[0].u);
+    const std::int32_t dv = tile_eighth(top[1].v, top[0].v);
+    return {static_cast<std::uint32_t>(top[0].u),
+            static_cast<std::uint32_t>(top[0].v),
+            static_cast<std::uint32_t>(du),
+            static_cast<std::uint32_t>(dv),
+            static_cast<std::uint32_t>(tile_eighth(tile_eighth(bottom[1].u, bottom[0].u), du)),
+            static_cast<std::uint32_t>(tile_eighth(tile_eighth(bottom[1].v, bottom[0].v), dv)),
+            static_cast<std::uint32_t>(tile_eighth(bottom[0].u, top[0].u)),
+            static_cast<std::uint32_t>(tile_eighth(bottom[0].v, top[0].v))};
+}
