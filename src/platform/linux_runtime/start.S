@@ -51,12 +51,13 @@ __aeabi_read_tp:
 1:      .word   linux_thread_pointer
         .size   __aeabi_read_tp, . - __aeabi_read_tp
 
-@ Where a signal handler returns: rt_sigreturn (173) restores the state the
-@ kernel saved before it called the handler.
+@ Where a signal handler returns: sigreturn (119) restores the state the
+@ kernel saved before it called the handler. (Handlers are installed without
+@ SA_SIGINFO, so the kernel's frame is the plain one, not rt_sigreturn's.)
         .global linux_signal_return
         .type   linux_signal_return, %function
 linux_signal_return:
-        mov     r7, #173
+        mov     r7, #119
         svc     #0
         .size   linux_signal_return, . - linux_signal_return
 
