@@ -94,6 +94,41 @@ else
   echo "arm-same-pixels: the assembly rows' test was not configured (package googletest missing)"
 fi
 
+# The ARM program's runtime (src/platform/linux_runtime): failures end with
+# the native program's messages and status, and Ctrl+C ends the show with its
+# report, as on any Linux.
+runtime_ok=true
+for args in "--data /nonexistent" "--frame-hashes /nonexistent/x --until 1" "--keys /nonexistent --until 1"; do
+  native_status=0 arm_status=0
+  # shellcheck disable=SC2086  # the cases are words
+  "$native" --no-menu --data build/data $args > "$work/native.txt" 2>&1 || native_status=$?
+  # shellcheck disable=SC2086
+  "${arm[@]}" --no-menu --data build/data $args > "$work/arm.txt" 2>&1 || arm_status=$?
+  if [ "$native_status" != "$arm_status" ] || ! cmp -s "$work/native.txt" "$work/arm.txt" || ! only_v4t; then
+    echo "  $args: status $arm_status against the native $native_status; output:"
+    diff "$work/native.txt" "$work/arm.txt" | head -n 6 || true
+    runtime_ok=false
+  fi
+done
+"${arm[@]}" --no-menu --data build/data --fixed-fps 60 -nosound > "$work/arm.txt" 2>&1 &
+arm_pid=$!
+sleep 3
+kill -INT "$arm_pid" 2>/dev/null || true
+interrupted_status=0
+wait "$arm_pid" || interrupted_status=$?
+if [ "$interrupted_status" != 0 ] || ! grep -q 'Frames rendered in' "$work/arm.txt"; then
+  echo "  Ctrl+C: status $interrupted_status; output:"
+  head -n 5 "$work/arm.txt"
+  runtime_ok=false
+fi
+if $runtime_ok; then
+  echo "ok: the ARM runtime's failures and Ctrl+C as the native program's"
+  passed=$((passed + 1))
+else
+  echo "FAILED: the ARM runtime"
+  failed=$((failed + 1))
+fi
+
 check "whole show at 2 fps" --fixed-fps 2
 check "whole show at 7 fps" --fixed-fps 7
 check "3D plane entries, 134-140 s at 60 fps" --fixed-fps 60 --start 134 --until 140
