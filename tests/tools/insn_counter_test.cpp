@@ -432,7 +432,8 @@ TEST(InsnCounterPlugin, InstructionsAnArmV4TCoreLacksAreNamed) {
 #else
 
 TEST(InsnCounterPlugin, CalibrationFramesMatchTheirCountsByHand) {
-    GTEST_SKIP() << "needs arm-none-eabi-gcc and qemu-arm (scripts/install-deps.sh --tests)";
+    GTEST_SKIP() << "needs arm-none-eabi-gcc and qemu-arm (scripts/install-deps.sh --tests) and a build "
+                    "without sanitizers, whose plugin qemu can load";
 }
 
 #endif
