@@ -95,8 +95,8 @@ else
 fi
 
 # The ARM program's runtime (src/platform/linux_runtime): failures end with
-# the native program's messages and status, and Ctrl+C ends the show with its
-# report, as on any Linux.
+# the native program's messages and status, Ctrl+C ends the show with its
+# report, as on any Linux, and a recording is refused.
 runtime_ok=true
 for args in "--data /nonexistent" "--frame-hashes /nonexistent/x --until 1" "--keys /nonexistent --until 1"; do
   native_status=0 arm_status=0
@@ -121,8 +121,16 @@ if [ "$interrupted_status" != 0 ] || ! grep -q 'Frames rendered in' "$work/arm.t
   head -n 5 "$work/arm.txt"
   runtime_ok=false
 fi
+# Without threads the ARM build refuses a recording, naming the file.
+record_status=0
+"${arm[@]}" --no-menu --data build/data --record "$work/show.mp4" --until 1 > "$work/arm.txt" 2>&1 || record_status=$?
+if [ "$record_status" != 3 ] || ! grep -q "Recording failed:$work/show.mp4" "$work/arm.txt"; then
+  echo "  --record: status $record_status; output:"
+  head -n 5 "$work/arm.txt"
+  runtime_ok=false
+fi
 if $runtime_ok; then
-  echo "ok: the ARM runtime's failures and Ctrl+C as the native program's"
+  echo "ok: the ARM runtime's failures, Ctrl+C and a refused recording"
   passed=$((passed + 1))
 else
   echo "FAILED: the ARM runtime"
