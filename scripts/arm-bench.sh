@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Counts the guest instructions of the handheld-class build (ARMv4T,
-# soft-float) playing the show under qemu-arm, with our qemu plugin
-# (tools/insn-counter), and prints per-frame average, median and maximum, the
-# frames over the handheld's budget, per-scene means, per-effect costs and the
-# functions that cost most:
+# soft-float) playing the show under qemu-arm -cpu ti925t, with our qemu
+# plugin (tools/insn-counter), and estimates the cycles an ARM920T spends on
+# them (its cache and write buffer model, at line fills of 40 cycles and also
+# 20 and 80); prints per-frame average, median and maximum of both, the
+# frames over the budget, where the cycles go, per-scene means, per-effect
+# costs and the functions that cost most:
 #   scripts/arm-bench.sh [fps] [program options...]
 # The rate defaults to 60; options such as --until 20 are passed to the
 # program. Frame k is taken to play at floor(k x 1000 / fps) ms, so runs that
 # use --start are reported from 0. The raw counts stay in build-arm/insn-counts.txt.
+# The whole show at 60 fps takes about ten minutes on one core.
 #
-# The budget: 3.3 M cycles a frame is 60 fps on a 200 MHz ARM9; at 1.5
-# cycles per instruction that is 2.2 M instructions.
+# The budget: 3.33 M cycles a frame is 60 fps on a 200 MHz ARM920T.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fps=${1:-60}
@@ -26,13 +28,13 @@ symbols=build-arm/insn-symbols.txt
 counts=build-arm/insn-counts.txt
 
 # The counter's symbol list: every function with its kind (see the plugin).
-arm-linux-gnueabi-nm -S --defined-only "$program" | awk 'NF == 4 && $3 ~ /^[tTwW]$/ { print $1, $2, $4 }' > "$symbols.raw"
+arm-none-eabi-nm -S --defined-only "$program" | awk 'NF == 4 && $3 ~ /^[tTwW]$/ { print $1, $2, $4 }' > "$symbols.raw"
 cut -d' ' -f3 "$symbols.raw" | c++filt -p | tr ' ' '_' > "$symbols.names"
 paste -d' ' "$symbols.raw" "$symbols.names" | awk '
   {
     mangled = $3; name = $4; kind = "f"
     if (mangled ~ /^__(aeabi_(f|d|cf|cd|i2f|i2d|ui2f|ui2d|l2f|l2d|ul2f|ul2d)|(add|sub|mul|div|neg|cmp|eq|ne|lt|le|gt|ge|unord)(sf|df)[23]|fix(uns)?(sf|df)(si|di)|float(un)?(si|di)(sf|df)|extendsfdf2|truncdfsf2)/) kind = "s"
-    else if (name ~ /^(__)?(sin|cos|sinf|cosf|sincos|sincosf|__sin|__cos|__sinf|__cosf|do_sin|do_cos|do_sincos|reduce_sincos|__branred|__mpsin|__mpcos|__docos|__dubsin|__kernel_.*|__ieee754_.*|__rem_pio2.*)$/) kind = "m"
+    else if (name ~ /^_?(sin|cos|sinf|cosf)$/ || name ~ /^__(kernel_.*|rem_pio2.*|math_.*)$/) kind = "m"
     if (name == "player_step") kind = "frame"
     else if (name == "profile_start") kind = "start"
     else if (name == "profile_stop") kind = "stop"
@@ -41,24 +43,48 @@ paste -d' ' "$symbols.raw" "$symbols.names" | awk '
   }' > "$symbols"
 rm -f "$symbols.raw" "$symbols.names"
 
-qemu-arm -cpu arm926 -plugin "build/sixbit-insn-counter.so,symbols=$symbols,out=$counts" \
+qemu-arm -cpu ti925t -plugin "build/sixbit-insn-counter.so,symbols=$symbols,out=$counts" \
   "$program" --fixed-fps "$fps" --no-menu --data build/data "$@" > /dev/null
+if grep -q '^not-v4t' "$counts"; then
+  echo "arm-bench: the program ran instructions an ARMv4T core does not have:" >&2
+  grep '^not-v4t' "$counts" >&2
+  exit 1
+fi
 
-median=$(awk '$1 == "frame" { print $3 }' "$counts" | sort -n |
-  awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
-awk -v fps="$fps" -v median="${median:-0}" '
+median() { awk -v column="$1" '$1 == "frame" { print $column }' "$counts" | sort -n |
+  awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2); else print 0 }'; }
+awk -v fps="$fps" -v median_insns="$(median 3)" -v median_cycles="$(median 6)" '
   function m(x) { return sprintf("%.2f M", x / 1e6) }
+  function k(x) { return sprintf("%.0f k", x / 1e3) }
+  function at(frame) { return sprintf("frame %d, %.3f s", frame, int(frame * 1000 / fps) / 1000) }
+  function share(x) { return sprintf("%.1f %%", 100 * x / cycles) }
   $1 == "frame" {
-    n++; v[n] = $3; sum += $3; soft += $4; maths += $5
+    n++; sum += $3; soft += $4; maths += $5
+    cycles += $6; cycles20 += $7; cycles80 += $8; core += $9; ifill += $10; dfill += $11; wb += $12; tlb += $13
+    ifills += $14; dfills += $15
     if ($3 > max) { max = $3; max_frame = $2 }
-    if ($3 > 2200000) over_budget++
-    if ($3 > 3300000) over_cycles++
+    if ($6 > max_cycles) { max_cycles = $6; max_cycles_frame = $2 }
+    if ($7 > max20) max20 = $7
+    if ($8 > max80) max80 = $8
+    if ($6 > budget) over40++
+    if ($7 > budget) over20++
+    if ($8 > budget) over80++
     t = int($2 * 1000 / fps) / 1000
-    for (s = 1; s <= scenes; s++) if (t >= from[s] && t < to[s]) { scene_sum[s] += $3; scene_n[s]++; if ($3 > scene_max[s]) scene_max[s] = $3 }
+    for (s = 1; s <= scenes; s++) if (t >= from[s] && t < to[s]) {
+      scene_n[s]++; scene_sum[s] += $3; scene_cycles[s] += $6
+      if ($3 > scene_max[s]) scene_max[s] = $3
+      if ($6 > scene_max_cycles[s]) scene_max_cycles[s] = $6
+      if ($6 > budget) scene_over[s]++
+    }
   }
-  $1 == "section" { sec[++sections] = sprintf("  %-24s %6d calls %10.0f per call %10.0f at most %5.1f %% soft-float", $2, $3, $4 / $3, $5, 100 * $6 / $4) }
+  $1 == "section" {
+    c = $3
+    sec[++sections] = sprintf("  %-22s %6d %8s %8s %8s %8s %8s %8s %8s %6.0f %6.0f %5.1f %%", $2, c, k($4 / c), k($7 / c), k($8),
+      k($11 / c), k($13 / c), k($14 / c), k($12 / c), $17 / c, $16 / c, 100 * $6 / $4)
+  }
   $1 == "total" { before = $5 }
   BEGIN {
+    budget = 200e6 / 60
     split("0 20 45 70 95 120 135 155 180", edges, " ")
     split("Twirls|Wobbles and credits|Scroller and zoomrotator|First swarm|Ripples and text scrollers|Second zoomrotator|3D plane|Second swarm and wobbles|Closing pictures", names, "|")
     scenes = 9
@@ -66,19 +92,26 @@ awk -v fps="$fps" -v median="${median:-0}" '
   }
   END {
     if (n == 0) { print "arm-bench: no frame counted" > "/dev/stderr"; exit 1 }
-    printf "ARMv4T soft-float under qemu-arm -cpu arm926, %d frames at %d fps (start-up before the first frame: %s)\n", n, fps, m(before)
-    printf "per frame: average %s, median %s, maximum %s (frame %d, %.3f s)\n", m(sum / n), m(median), m(max), max_frame, int(max_frame * 1000 / fps) / 1000
-    printf "frames above 2.2 M instructions: %d; above 3.3 M: %d\n", over_budget, over_cycles
+    printf "ARMv4T soft-float under qemu-arm -cpu ti925t, %d frames at %d fps (start-up before the first frame: %s instructions)\n", n, fps, m(before)
+    print "per frame: instructions, and ARM920T cycles with line fills of P = 40 cycles"
+    printf "  average  %s  %s\n", m(sum / n), m(cycles / n)
+    printf "  median   %s  %s\n", m(median_insns), m(median_cycles)
+    printf "  maximum  %s (%s)  %s (%s)\n", m(max), at(max_frame), m(max_cycles), at(max_cycles_frame)
+    printf "cycles a frame at P = 20 / 40 / 80: average %s / %s / %s, maximum %s / %s / %s\n", m(cycles20 / n), m(cycles / n), m(cycles80 / n), m(max20), m(max_cycles), m(max80)
+    printf "frames over the budget of 3.33 M cycles (60 fps at 200 MHz): %d at P = 20, %d at P = 40, %d at P = 80\n", over20, over40, over80
+    printf "where the cycles go (P = 40): issue %s, data line fills %s (%.0f a frame), instruction line fills %s (%.0f a frame), write buffer waits %s, TLB misses %s\n", share(core), share(dfill), dfills / n, share(ifill), ifills / n, share(wb), share(tlb)
     printf "soft-float helpers: %.1f %% of frame instructions; maths library: %.1f %%\n", 100 * soft / sum, 100 * maths / sum
-    print "per scene (mean, maximum):"
-    for (s = 1; s <= scenes; s++) if (scene_n[s] > 0) printf "  %3d-%3d s  %-28s %s  %s\n", from[s], (s < scenes ? to[s] : 185), names[s], m(scene_sum[s] / scene_n[s]), m(scene_max[s])
-    print "per effect render (instructions):"
+    print "per scene: instructions (mean, maximum), cycles at P = 40 (mean, maximum), frames over budget"
+    for (s = 1; s <= scenes; s++) if (scene_n[s] > 0) printf "  %3d-%3d s  %-28s %s  %s   %s  %s  %d\n", from[s], (s < scenes ? to[s] : 185), names[s], m(scene_sum[s] / scene_n[s]), m(scene_max[s]), m(scene_cycles[s] / scene_n[s]), m(scene_max_cycles[s]), scene_over[s]
+    print "per effect render, per call: instructions, cycles at P = 40 (mean, maximum), of them issue, data fills,"
+    print "write buffer waits, instruction fills; data and instruction line fills; soft-float share of instructions"
+    printf "  %-22s %6s %8s %8s %8s %8s %8s %8s %8s %6s %6s %7s\n", "", "calls", "insns", "cycles", "max", "issue", "dfill", "wbwait", "ifill", "dfills", "ifills", "soft"
     for (i = 1; i <= sections; i++) print sec[i]
   }' "$counts"
 
-echo "most expensive frames:"
-awk -v fps="$fps" '$1 == "frame" { printf "  %.2f M  frame %d, %.3f s\n", $3 / 1e6, $2, int($2 * 1000 / fps) / 1000 }' "$counts" |
+echo "most expensive frames (cycles at P = 40):"
+awk -v fps="$fps" '$1 == "frame" { printf "  %.2f M  (%.2f M instructions)  frame %d, %.3f s\n", $6 / 1e6, $3 / 1e6, $2, int($2 * 1000 / fps) / 1000 }' "$counts" |
   sort -rn | awk 'NR <= 5'
-echo "most instructions in frames, by function:"
-awk '$1 == "frame" { total += $3 } $1 == "function" { print $3, $2 } END { printf "%.0f TOTAL\n", total }' "$counts" | sort -rn |
-  awk 'NR == 1 { total = $1; next } NR <= 16 { printf "  %5.1f %%  %s\n", 100 * $1 / total, $2 }'
+echo "most cycles in frames, by function (share of cycles at P = 40, instructions, cycles, of them stalls):"
+awk '$1 == "frame" { total += $6 } $1 == "function" { print $4, $2, $3, $5 } END { printf "%.0f TOTAL 0 0\n", total }' "$counts" | sort -rn |
+  awk 'NR == 1 { total = $1; next } NR <= 21 { printf "  %5.1f %%  %-32s %12.0f %12.0f %12.0f\n", 100 * $1 / total, $2, $3, $1, $4 }'

@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
 # Builds sixbit-headless for the handheld class (ARMv4T, soft-float, static;
-# cmake/arm-linux-gnueabi.cmake) into build-arm/ and, given any arguments,
-# plays it under qemu-user with the asset pack of the native build:
+# cmake/armv4t-picolibc.cmake) into build-arm/ and, given any arguments,
+# plays it under qemu-user's ARMv4T CPU with the asset pack of the native build:
 #   scripts/arm-build.sh                                  # build only
 #   scripts/arm-build.sh --fixed-fps 60 --until 10 ...    # build, then run
 # The asset pack comes from build/ (the native build's assets target, built
-# here when missing). Needs g++-arm-linux-gnueabi and qemu-user.
+# here when missing). Needs gcc-arm-none-eabi, picolibc-arm-none-eabi,
+# libstdc++-arm-none-eabi-picolibc and qemu-user.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-2}
 
-for tool in arm-linux-gnueabi-g++ qemu-arm; do
-  command -v "$tool" >/dev/null || { echo "arm-build: $tool is missing (g++-arm-linux-gnueabi, qemu-user)" >&2; exit 1; }
+for need in arm-none-eabi-g++:gcc-arm-none-eabi qemu-arm:qemu-user \
+            /usr/lib/picolibc/arm-none-eabi/picolibcpp.specs:picolibc-arm-none-eabi \
+            /usr/lib/picolibc/arm-none-eabi/lib/release/libstdc++.a:libstdc++-arm-none-eabi-picolibc; do
+  what=${need%%:*}
+  if ! command -v "$what" >/dev/null && [ ! -f "$what" ]; then
+    echo "arm-build: $what is missing (package ${need#*:}; scripts/install-deps.sh --tests installs it)" >&2
+    exit 1
+  fi
 done
 
-cmake -S . -B build-arm -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabi.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+# A build folder configured for another cross compiler starts over.
+if [ -f build-arm/CMakeCache.txt ] && ! grep -q 'armv4t-picolibc.cmake' build-arm/CMakeCache.txt; then
+  rm -rf build-arm
+fi
+cmake -S . -B build-arm -DCMAKE_TOOLCHAIN_FILE=cmake/armv4t-picolibc.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-arm -j"$jobs" --target sixbit-headless >&2
 
 if [ $# -gt 0 ]; then
@@ -22,5 +33,5 @@ if [ $# -gt 0 ]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build -j"$jobs" --target assets >&2
   fi
-  exec qemu-arm -cpu arm926 build-arm/sixbit-headless --no-menu --data build/data "$@"
+  exec qemu-arm -cpu ti925t build-arm/sixbit-headless --no-menu --data build/data "$@"
 fi

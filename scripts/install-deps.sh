@@ -28,7 +28,7 @@ tools=(
 # tests, fuzzing, memory checks and tests under a virtual display. They are
 # not build dependencies of the package, and playing the show needs none.
 test_tools=(
-  qemu-user g++-arm-linux-gnueabi
+  qemu-user gcc-arm-none-eabi picolibc-arm-none-eabi libstdc++-arm-none-eabi-picolibc
   emscripten chromium
   clang libclang-rt-14-dev
   valgrind

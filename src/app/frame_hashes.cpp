@@ -35,7 +35,7 @@ void frame_hashes_frame(std::int32_t frame_time, const std::vector<std::int16_t>
     if (out == nullptr) return;
     music_hash = fnv1a64(music.data(), music.size() * 2, music_hash);
     music_samples += static_cast<std::int64_t>(music.size());
-    std::fprintf(out, "frame %ld %d %016llx\n", frame++, frame_time,
+    std::fprintf(out, "frame %ld %d %016llx\n", frame++, static_cast<int>(frame_time),
                  static_cast<unsigned long long>(fnv1a64(screen_pixels, sizeof screen_pixels)));
 }
 

@@ -46,14 +46,14 @@ Bitmap* get_picture(PictureId id) {
     if (id == NO_PICTURE) return nullptr;
     if (id < 0 || id >= PICTURE_SLOTS) {
         char message[64];
-        std::snprintf(message, sizeof message, "get_picture: no picture with id %d", id);
+        std::snprintf(message, sizeof message, "get_picture: no picture with id %d", static_cast<int>(id));
         fatal_error(message);
     }
     if (picture_slots[id] != nullptr) return picture_slots[id];
     if (id >= FILE_PICTURES) {
         // 169..183 have neither a file nor a work picture.
         char message[64];
-        std::snprintf(message, sizeof message, "get_picture: picture %d has no content", id);
+        std::snprintf(message, sizeof message, "get_picture: picture %d has no content", static_cast<int>(id));
         fatal_error(message);
     }
     picture_slots[id] = load_file_picture(id);
