@@ -370,6 +370,22 @@ TimelineEntry track10[] = {
     END,
 };
 
+// The scenes, each from where its look begins: the first warps, the wobbles
+// with the credits, the long scroller with the zoomrotator, the first swarm,
+// the text scrollers with the ripples, the second zoomrotator, the 3D plane,
+// the second swarm with the last warps, and the closing pictures.
+constexpr Scene SCENES[] = {
+    {seconds(0),   "Twirls"},
+    {seconds(25),  "Wobbles and credits"},
+    {seconds(45),  "Scroller and zoomrotator"},
+    {seconds(70),  "First swarm"},
+    {seconds(90),  "Text scrollers and ripples"},
+    {seconds(120), "Second zoomrotator"},
+    {seconds(135), "3D plane"},
+    {seconds(155), "Second swarm and wobbles"},
+    {seconds(178), "Closing pictures"},
+};
+
 TimelineEntry* show_cursors[SHOW_TRACKS + 1] = {
     track0, track1, track2, track3, track4, track5, track6, track7, track8, track9, track10, nullptr,
 };
@@ -415,4 +431,7 @@ const char* effect_name(EffectRender render) {
     return "?";
 }
 
-Show sixbit_show() { return {show_cursors, prepare_show, reset_show, picture_file, effect_name}; }
+Show sixbit_show() {
+    return {show_cursors, prepare_show, reset_show, picture_file, effect_name, SCENES,
+            static_cast<int>(sizeof SCENES / sizeof SCENES[0])};
+}
