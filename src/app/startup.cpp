@@ -20,6 +20,7 @@
 #include "app/report.h"
 #include "app/screenshot.h"
 #include "app/session_music.h"
+#include "app/signs.h"
 #include "core/clock.h"
 #include "core/controls.h"
 #include "core/display.h"
@@ -88,20 +89,33 @@ void close_platform() {
 }
 
 // The time overlay, handed to the platform before each present while it is
-// wanted. The font is read the first time it is; the frame rate is measured
-// on the demo clock over half a second at least.
+// wanted. The font is read the first time the overlay or a sign wants it;
+// the frame rate is measured on the demo clock over half a second at least.
 struct OverlayState {
     Show show = {};
     bool handed = false;  // the platform holds an overlay
     bool font_tried = false;
     bool font_ok = false;
+    std::string font_error;
+    bool font_error_said = false;
     OverlayFont font = {};
     std::string text;
     std::int32_t rate_since = 0;
     int rate_frames = 0;
     double rate = 0;
+    // The signs: the state seen at the last frame.
+    bool signs_started = false;
+    ControlState seen = {};
 };
 OverlayState overlay;
+
+const OverlayFont* overlay_font() {
+    if (!overlay.font_tried) {
+        overlay.font_tried = true;
+        overlay.font_ok = load_overlay_font(OVERLAY_FONT_FILE, &overlay.font, &overlay.font_error);
+    }
+    return overlay.font_ok ? &overlay.font : nullptr;
+}
 
 void measure_frame_rate() {
     std::int32_t now = clock_now();
@@ -122,17 +136,31 @@ void update_overlay() {
         overlay.handed = false;
         return;
     }
-    if (!overlay.font_tried) {
-        overlay.font_tried = true;
-        std::string error;
-        overlay.font_ok = load_overlay_font(OVERLAY_FONT_FILE, &overlay.font, &error);
-        if (!overlay.font_ok) std::fprintf(stderr, "sixbit: no time overlay: %s\n", error.c_str());
+    if (overlay_font() == nullptr) {
+        if (!overlay.font_error_said) std::fprintf(stderr, "sixbit: no time overlay: %s\n", overlay.font_error.c_str());
+        overlay.font_error_said = true;
+        return;
     }
-    if (!overlay.font_ok) return;
     overlay.text = overlay_text(overlay.show, demo_time, overlay.rate, paused, volume_left, volume_right);
     Overlay shown = {&overlay.font, overlay.text.c_str()};
     open_platform->set_overlay(&shown);
     overlay.handed = true;
+}
+
+// A sign for what the frame's command changed; without the font, the
+// symbol alone.
+void update_signs() {
+    if (open_platform == nullptr || open_platform->show_sign == nullptr) return;
+    ControlState now = current_control_state();
+    if (overlay.signs_started) {
+        SignWanted wanted = sign_for_change(overlay.seen, now, last_seek, overlay.show.scenes, overlay.show.scene_count);
+        if (wanted.shown) {
+            Sign sign = {wanted.symbol, wanted.level, overlay_font(), wanted.text.c_str()};
+            open_platform->show_sign(&sign);
+        }
+    }
+    overlay.seen = now;
+    overlay.signs_started = true;
 }
 
 // Scripted keys in a window: the file's events come before the window's own,
@@ -153,6 +181,7 @@ const InputDevice SCRIPTED_WINDOW_INPUT = {scripted_window_poll};
 // Shows the screen picture: the player's present.
 void present_screen_picture() {
     update_overlay();
+    update_signs();
     present_frame(pixels32(get_picture(SCREEN_PICTURE)));
 }
 
