@@ -4,7 +4,6 @@
 #include "platform/overlay/sign_mask.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -26,6 +25,16 @@ bool loudspeaker(int x, int y) {
     return k >= 1 && k <= 6 && y >= 9 - k && y < 15 + k;
 }
 
+// A pixel of the sound's wave of `radius` around (11, 12), right of the
+// loudspeaker: pixels whose middle lies within half a pixel of the circle
+// (in doubled units, to stay in integers).
+bool wave(int x, int y, int radius) {
+    int dx = 2 * x + 1 - 22;
+    int dy = 2 * y + 1 - 24;
+    int d = dx * dx + dy * dy;
+    return x >= 15 && d >= (2 * radius - 1) * (2 * radius - 1) && d < (2 * radius + 1) * (2 * radius + 1);
+}
+
 // Whether pixel (x, y) of a SYMBOL_SIZE square is ink for `symbol`.
 bool symbol_ink(int symbol, int x, int y) {
     switch (symbol) {
@@ -38,13 +47,13 @@ bool symbol_ink(int symbol, int x, int y) {
         case SIGN_SEEK_BACK:
             return symbol_ink(SIGN_SEEK_FORWARD, SYMBOL_SIZE - 1 - x, y);
         case SIGN_VOLUME:
-            // The loudspeaker and two waves.
-            return loudspeaker(x, y) || (x == 16 && y >= 8 && y < 16) || (x == 19 && y >= 5 && y < 19);
+            return loudspeaker(x, y) || wave(x, y, 5) || wave(x, y, 8);
         case SIGN_MUTED: {
-            // The loudspeaker and a cross where the waves would be.
+            // The loudspeaker and a cross, two pixels thick, where the waves
+            // would be.
             int dx = x - 15, dy = y - 8;
-            bool cross = dx >= 0 && dx < 8 && dy >= 0 && dy < 8 && (std::abs(dx - dy) <= 0 || std::abs(dx + dy - 7) <= 0 ||
-                                                                   dx - dy == 1 || dx + dy - 7 == 1);
+            bool cross = dx >= 0 && dx < 8 && dy >= 0 && dy < 8 &&
+                         (dx - dy == 0 || dx - dy == 1 || dx + dy == 7 || dx + dy == 8);
             return loudspeaker(x, y) || cross;
         }
         default:
