@@ -14,8 +14,8 @@ browser's clock (without sound), with its controls shown:
   controls and the large pause button;
 - web-phone-landscape.png: the same phone turned, with fit=1 (the picture
   fills the height).
-The browser tests (./web.sh --test) take the same pictures into their own
-folder; `./web.sh --shots` writes them into docs/.
+`./web.sh --shots` writes them into docs/; `./web.sh --test` takes them into
+build-web-test/shots after the browser tests, so the script keeps working.
 """
 import argparse
 import os

@@ -25,11 +25,13 @@ slider      the seek bar is a focusable slider: its keys seek, its value text
             names the time and the scene; the clock ends at 3:05.0.
 phone       on a 390x844 touch screen: two taps on the picture pause, taps
             resume, a tap shows the hidden controls, targets of 44 px.
-fullscreen  the player goes fullscreen with its controls; Escape only leaves it.
+fullscreen  a click on the picture pauses and plays; the controls hide and come
+            back; the player goes fullscreen with its controls; Escape only
+            leaves it.
 media       the Media Session handlers act; the wake lock follows the play.
 layout      at 1920x1080, 1280x720 and a phone both ways, whole multiples and
             fit: the picture and every control on screen, the key legend or
-            the help button; then the README's pictures into --out/shots.
+            the help button; no Fullscreen button without the Fullscreen API.
 link        "copy a link" writes the moment's URL, which plays from there.
 
     tests/web/browser_test.py --site build-web --native build/sixbit-headless \
@@ -51,7 +53,6 @@ import struct
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "web"))
 import chromium  # noqa: E402
-import page_shots  # noqa: E402
 import serve  # noqa: E402
 
 WIDTH, HEIGHT = 320, 240
@@ -526,6 +527,17 @@ def test_fullscreen(browser, site_url, args):
     start_page(browser, f"{site_url}index.html?sound=0&start=60")
     browser.click("#start")
     browser.wait_for("window.sixbit.frames > 20", 60)
+    # With a mouse a click on the picture pauses and plays; untouched, the
+    # controls and the pointer hide, and a move brings them back.
+    browser.click("#screen")
+    browser.wait_for("window.sixbit.paused", 10)
+    browser.click("#screen")
+    browser.wait_for("!window.sixbit.paused", 10)
+    browser.wait_for("document.getElementById('player').classList.contains('idle')", 10)
+    check(browser.evaluate("getComputedStyle(document.getElementById('player')).cursor") == "none",
+          "the pointer shows over hidden controls")
+    browser.mouse_move(300, 300)
+    browser.wait_for("!document.getElementById('player').classList.contains('idle')", 10)
     browser.click("#fullscreen")
     browser.wait_for("document.fullscreenElement !== null", 10)
     time.sleep(0.3)
@@ -543,7 +555,8 @@ def test_fullscreen(browser, site_url, args):
     browser.wait_for("document.fullscreenElement !== null", 10)
     browser.key("f", "KeyF", 70)
     browser.wait_for("document.fullscreenElement === null", 10)
-    return "the player goes fullscreen with its controls; Escape only leaves it; F toggles"
+    return ("clicks pause and play; the controls hide and come back; the player goes fullscreen with its "
+            "controls; Escape only leaves it; F toggles")
 
 
 # Before the page's own script: every Media Session handler and wake lock
@@ -623,6 +636,7 @@ LAYOUT = """(() => {
 def test_layout(browser, site_url, args):
     summary = []
     for name, width, height, scale, touch in SCREENS:
+        sizes = []
         for fit in (0, 1):
             browser.emulate(width, height, scale, touch)
             start_page(browser, f"{site_url}index.html?sound=0&fit={fit}")
@@ -642,15 +656,14 @@ def test_layout(browser, site_url, args):
             # The key legend on wide screens with a mouse, else the help button.
             wide = width >= 1100 and not touch
             check(got["legend"] == wide and got["help_button"] == (not wide) and got["fullscreen_button"], where)
-        summary.append(f"{name} {int(w)}x{int(h)}")
+            sizes.append(f"{round(w)}x{round(h)}")
+        summary.append(f"{name}: {sizes[0]}, fitted {sizes[1]} device pixels")
     # Without a Fullscreen API the button is not shown.
     browser.call("Page.addScriptToEvaluateOnNewDocument",
                  source="delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen;")
     start_page(browser, f"{site_url}index.html?sound=0")
     check(not browser.evaluate(LAYOUT)["fullscreen_button"], "a Fullscreen button without the Fullscreen API")
-    # The page's pictures, as README.md shows them.
-    shots = page_shots.take_all(site_url, os.path.join(args.out, "shots"))
-    return "; ".join(summary) + f" (fitted: the same shape, largest); {len(shots)} pictures in {args.out}/shots"
+    return "; ".join(summary)
 
 
 def test_link(browser, site_url, args):
