@@ -686,10 +686,13 @@ def test_link(browser, site_url, args):
     check(copied == link, f"the clipboard holds {copied!r}")
     # The link plays from that moment.
     start_page(browser, link)
+    browser.evaluate("(() => { const shown = Module.frame_shown; window.first_frame = null;"
+                     " Module.frame_shown = (t, n) => { if (window.first_frame === null) window.first_frame = t;"
+                     " shown(t, n); }; })()")
     browser.click("#start")
-    browser.wait_for("window.sixbit.frames > 0", 60)
-    first = browser.evaluate("window.sixbit.demo_time")
-    check(30000000 <= first < 30100000, f"the link's page began at {first} us")
+    browser.wait_for("window.first_frame !== null", 60)
+    first = browser.evaluate("window.first_frame")
+    check(first == 30000000, f"the link's page began at {first} us")
     return f"copied {link}, which plays from 30 s"
 
 
