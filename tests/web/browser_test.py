@@ -344,6 +344,13 @@ def test_scrub(browser, site_url, args):
             f"shown; P, steps, seeks and Home move the demo time")
 
 
+def play_page(browser, url):
+    """The page started with a click and playing its first frames."""
+    start_page(browser, url)
+    browser.click("#start")
+    browser.wait_for("window.sixbit.frames > 20", 60)
+
+
 def wait_frames(browser, count=3):
     frames = browser.evaluate("window.sixbit.frames")
     browser.wait_for(f"window.sixbit.frames >= {frames + count}", 30)
@@ -354,9 +361,7 @@ def test_signs(browser, site_url, args):
     # then the volume sign show on the overlay canvas, the show's canvas
     # holds exactly the native program's frame of that time.
     start = 135
-    start_page(browser, f"{site_url}index.html?fps=60&sound=0&start={start}")
-    browser.click("#start")
-    browser.wait_for("window.sixbit.frames > 20", 60)
+    play_page(browser, f"{site_url}index.html?fps=60&sound=0&start={start}")
     browser.key("k", "KeyK", 75)
     browser.wait_for("window.sixbit.paused", 30)
     wait_frames(browser)
@@ -386,9 +391,7 @@ def test_signs(browser, site_url, args):
 
 
 def test_keys(browser, site_url, args):
-    start_page(browser, f"{site_url}index.html?fps=60&sound=0")
-    browser.click("#start")
-    browser.wait_for("window.sixbit.frames > 20", 60)
+    play_page(browser, f"{site_url}index.html?fps=60&sound=0")
     # What the page did with each key, seen by a listener after its own.
     browser.evaluate("window.keys_seen = {}; window.addEventListener('keydown',"
                      " e => { keys_seen[e.key] = e.defaultPrevented; })")
@@ -447,9 +450,7 @@ def test_keys(browser, site_url, args):
 
 
 def test_slider(browser, site_url, args):
-    start_page(browser, f"{site_url}index.html?fps=60&sound=0&start=130")
-    browser.click("#start")
-    browser.wait_for("window.sixbit.frames > 20", 60)
+    play_page(browser, f"{site_url}index.html?fps=60&sound=0&start=130")
     browser.key("k", "KeyK", 75)
     browser.wait_for("window.sixbit.paused", 30)
     browser.key("Tab", "Tab", 9)
@@ -524,9 +525,7 @@ def test_phone(browser, site_url, args):
 
 
 def test_fullscreen(browser, site_url, args):
-    start_page(browser, f"{site_url}index.html?sound=0&start=60")
-    browser.click("#start")
-    browser.wait_for("window.sixbit.frames > 20", 60)
+    play_page(browser, f"{site_url}index.html?sound=0&start=60")
     # With a mouse a click on the picture pauses and plays; untouched, the
     # controls and the pointer hide, and a move brings them back.
     browser.click("#screen")
@@ -584,9 +583,7 @@ Object.defineProperty(navigator, 'wakeLock', { value: { request: (type) => {
 
 def test_media(browser, site_url, args):
     browser.call("Page.addScriptToEvaluateOnNewDocument", source=MEDIA_RECORDER)
-    start_page(browser, f"{site_url}index.html?sound=0&start=30")
-    browser.click("#start")
-    browser.wait_for("window.sixbit.frames > 20", 60)
+    play_page(browser, f"{site_url}index.html?sound=0&start=30")
     actions = sorted(browser.evaluate("Object.keys(window.media_handlers)"))
     wanted = ["nexttrack", "pause", "play", "previoustrack", "seekbackward", "seekforward"]
     check(all(a in actions for a in wanted), f"Media Session handlers: {actions}")
@@ -668,9 +665,7 @@ def test_layout(browser, site_url, args):
 
 def test_link(browser, site_url, args):
     browser.call("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
-    start_page(browser, f"{site_url}index.html?fps=60&sound=0&until=170&fit=1&at=1")
-    browser.click("#start")
-    browser.wait_for("window.sixbit.frames > 20", 60)
+    play_page(browser, f"{site_url}index.html?fps=60&sound=0&until=170&fit=1&at=1")
     browser.key("k", "KeyK", 75)
     browser.wait_for("window.sixbit.paused", 30)
     browser.key("n", "KeyN", 78)
