@@ -152,6 +152,8 @@
     bad.add("until");
   }
   const sound = params.get("sound") !== "0";
+  // Where the show begins, for the clock and a link before the first frame.
+  const start_ms = bad.has("start") ? 0 : Number(params.get("start") || 0) * 1000;
   fit = params.get("fit") === "1";
 
   // What a test or a benchmark reads.
@@ -471,6 +473,9 @@
       mark.dataset.name = name;
       track.appendChild(mark);
     }
+    // The clock names the scene from now on.
+    clock_tenth = -1;
+    show_clock(sixbit.frames > 0 ? sixbit.demo_time / 1000 : start_ms);
   }
 
   // The last seek the page asked for that no frame has shown yet.
@@ -658,7 +663,7 @@
   const escape_html = (text) => text.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
 
   function moment_link() {
-    const at_ms = sixbit.state === "playing" || sixbit.state === "ended" ? seek_base() : 0;
+    const at_ms = sixbit.frames > 0 ? seek_base() : start_ms;
     const seconds = Math.floor(at_ms / 100) / 10;
     const kept = new URLSearchParams();
     for (const [name, value] of params) {
@@ -920,6 +925,8 @@
   }
 
   player.tabIndex = -1;
+  show_bar(start_ms);
+  show_clock(start_ms);
   layout();
   show_controls();
   if (problems.length > 0) {
