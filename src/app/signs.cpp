@@ -25,8 +25,11 @@ SignWanted sign_for_change(const ControlState& before, const ControlState& now, 
         sign.symbol = seek.target < before.time ? SIGN_SEEK_BACK : SIGN_SEEK_FORWARD;
         sign.text = clock_text(seek.target);
         if (seek.command == CMD_NEXT_SCENE || seek.command == CMD_PREVIOUS_SCENE) {
-            for (int i = 0; i < scene_count; ++i)
-                if (scenes[i].start == seek.target) sign.text += std::string("\n") + scenes[i].name;
+            for (int i = 0; i < scene_count; ++i) {
+                if (scenes[i].start != seek.target) continue;
+                sign.text += '\n';
+                sign.text += scenes[i].name;
+            }
         }
     } else if (now.paused != before.paused) {
         sign.symbol = now.paused ? SIGN_PAUSED : SIGN_PLAYING;
@@ -40,8 +43,13 @@ SignWanted sign_for_change(const ControlState& before, const ControlState& now, 
         sign.shown = false;
     }
     if (sign.shown && sign.symbol == SIGN_VOLUME) {
-        sign.text = "Volume " + std::to_string(now.volume_left);
-        if (now.volume_right != now.volume_left) sign.text += "/" + std::to_string(now.volume_right);
+        char text[32];
+        if (now.volume_right != now.volume_left) {
+            std::snprintf(text, sizeof text, "Volume %d/%d", now.volume_left, now.volume_right);
+        } else {
+            std::snprintf(text, sizeof text, "Volume %d", now.volume_left);
+        }
+        sign.text = text;
     }
     return sign;
 }
