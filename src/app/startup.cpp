@@ -103,8 +103,8 @@ struct OverlayState {
     std::int32_t rate_since = 0;
     int rate_frames = 0;
     double rate = 0;
-    // The signs: the state seen at the last frame.
-    bool signs_started = false;
+    // The signs: the state seen at the last frame (before the first, at the
+    // end of start-up).
     ControlState seen = {};
 };
 OverlayState overlay;
@@ -152,15 +152,12 @@ void update_overlay() {
 void update_signs() {
     if (open_platform == nullptr || open_platform->show_sign == nullptr) return;
     ControlState now = current_control_state();
-    if (overlay.signs_started) {
-        SignWanted wanted = sign_for_change(overlay.seen, now, last_seek, overlay.show.scenes, overlay.show.scene_count);
-        if (wanted.shown) {
-            Sign sign = {wanted.symbol, wanted.level, overlay_font(), wanted.text.c_str()};
-            open_platform->show_sign(&sign);
-        }
+    SignWanted wanted = sign_for_change(overlay.seen, now, last_seek, overlay.show.scenes, overlay.show.scene_count);
+    if (wanted.shown) {
+        Sign sign = {wanted.symbol, wanted.level, overlay_font(), wanted.text.c_str()};
+        open_platform->show_sign(&sign);
     }
     overlay.seen = now;
-    overlay.signs_started = true;
 }
 
 // Scripted keys in a window: the file's events come before the window's own,
@@ -298,6 +295,7 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     if (frames_hold_music) session_music_start(fixed_fps);
     if (shots_wanted || recording || hashing) frame_presented_hook = after_frame;
     resume_music();
+    overlay.seen = current_control_state();
     player_begin();
     return DEMO_PLAYING;
 }
