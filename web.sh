@@ -4,6 +4,8 @@
 #   ./web.sh [--port N]    build, then serve and print the URL (Ctrl+C stops)
 #   ./web.sh --build-only  build only; the page is build-web/index.html
 #   ./web.sh --test        build, then run the browser tests (headless Chromium)
+#                          and take the page's pictures into build-web-test/shots
+#   ./web.sh --shots       build, then take the page's pictures into docs/
 #   ./web.sh --bench       build, then measure the frame rate the page holds
 # Installs what is missing first (as root, or through sudo).
 set -euo pipefail
@@ -15,16 +17,17 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) mode=build ;;
     --test) mode=test ;;
+    --shots) mode=shots ;;
     --bench) mode=bench ;;
     --port) port=${2:?--port needs a number}; shift ;;
-    -h | --help) sed -n '2,8p' "$0" | cut -c3-; exit 0 ;;
+    -h | --help) sed -n '2,10p' "$0" | cut -c3-; exit 0 ;;
     *) echo "web.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
 done
 
 scripts/install-deps.sh
-if [ "$mode" = test ] || [ "$mode" = bench ]; then
+if [ "$mode" = test ] || [ "$mode" = bench ] || [ "$mode" = shots ]; then
   scripts/install-web-deps.sh --browser
 else
   scripts/install-web-deps.sh
@@ -55,8 +58,12 @@ echo "The page and its files, in build-web/ (static files; copy them to any web 
 
 case "$mode" in
   build) ;;
-  test) python3 tests/web/browser_test.py --site build-web --native build/sixbit-headless --data build/data \
-          --out build-web-test ;;
+  test) status=0
+        python3 tests/web/browser_test.py --site build-web --native build/sixbit-headless --data build/data \
+          --out build-web-test || status=1
+        python3 scripts/web/page_shots.py --site build-web --out build-web-test/shots || status=1
+        exit $status ;;
+  shots) python3 scripts/web/page_shots.py --site build-web --out docs ;;
   bench) python3 scripts/web/frame_rate.py --site build-web ;;
   serve) exec python3 scripts/web/serve.py --port "$port" build-web ;;
 esac

@@ -32,7 +32,8 @@ bool load_show() {
     init_display();
     show.prepare();
     init_pictures(show.tracks, show.file_name);
-    player_setup({show.tracks, get_picture, present_screen_picture, show.reset, 1000000 / 60});
+    player_setup({show.tracks, get_picture, present_screen_picture, show.reset, 1000000 / 60, show.scenes,
+                  show.scene_count});
     player_begin();
     show_loaded = true;
     return true;

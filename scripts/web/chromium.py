@@ -220,10 +220,32 @@ class Chromium:
         self.call("Input.dispatchMouseEvent", type="mouseReleased", x=x(to_fraction), y=box[1], button="left",
                   clickCount=1)
 
-    def key(self, key, code, key_code):
-        """A real key press (down and up) as the page's keyboard would send it."""
+    def key(self, key, code, key_code, modifiers=0):
+        """A real key press (down and up) as the page's keyboard would send it;
+        `modifiers` as DevTools counts them (1 Alt, 2 Ctrl, 4 Meta, 8 Shift)."""
         for kind in ("rawKeyDown", "keyUp"):
-            self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=key_code)
+            self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=key_code,
+                      modifiers=modifiers)
+
+    def emulate(self, width, height, scale=1, touch=False):
+        """The page as seen on a screen of width x height CSS pixels at `scale`
+        device pixels each; with `touch`, a phone's: a touch screen (coarse
+        pointer), mobile viewport rules."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
+                  mobile=touch, screenWidth=width, screenHeight=height)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5 if touch else 1)
+
+    def element_centre(self, selector):
+        return self.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
+                             ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+
+    def tap(self, x, y):
+        """A finger's tap at (x, y) CSS pixels, through the touch screen."""
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def mouse_move(self, x, y):
+        self.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]

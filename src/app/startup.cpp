@@ -20,6 +20,7 @@
 #include "app/report.h"
 #include "app/screenshot.h"
 #include "app/session_music.h"
+#include "app/signs.h"
 #include "core/clock.h"
 #include "core/controls.h"
 #include "core/display.h"
@@ -88,20 +89,33 @@ void close_platform() {
 }
 
 // The time overlay, handed to the platform before each present while it is
-// wanted. The font is read the first time it is; the frame rate is measured
-// on the demo clock over half a second at least.
+// wanted. The font is read the first time the overlay or a sign wants it;
+// the frame rate is measured on the demo clock over half a second at least.
 struct OverlayState {
     Show show = {};
     bool handed = false;  // the platform holds an overlay
     bool font_tried = false;
     bool font_ok = false;
+    std::string font_error;
+    bool font_error_said = false;
     OverlayFont font = {};
     std::string text;
     std::int32_t rate_since = 0;
     int rate_frames = 0;
     double rate = 0;
+    // The signs: the state seen at the last frame (before the first, at the
+    // end of start-up).
+    ControlState seen = {};
 };
 OverlayState overlay;
+
+const OverlayFont* overlay_font() {
+    if (!overlay.font_tried) {
+        overlay.font_tried = true;
+        overlay.font_ok = load_overlay_font(OVERLAY_FONT_FILE, &overlay.font, &overlay.font_error);
+    }
+    return overlay.font_ok ? &overlay.font : nullptr;
+}
 
 void measure_frame_rate() {
     std::int32_t now = clock_now();
@@ -122,17 +136,28 @@ void update_overlay() {
         overlay.handed = false;
         return;
     }
-    if (!overlay.font_tried) {
-        overlay.font_tried = true;
-        std::string error;
-        overlay.font_ok = load_overlay_font(OVERLAY_FONT_FILE, &overlay.font, &error);
-        if (!overlay.font_ok) std::fprintf(stderr, "sixbit: no time overlay: %s\n", error.c_str());
+    if (overlay_font() == nullptr) {
+        if (!overlay.font_error_said) std::fprintf(stderr, "sixbit: no time overlay: %s\n", overlay.font_error.c_str());
+        overlay.font_error_said = true;
+        return;
     }
-    if (!overlay.font_ok) return;
     overlay.text = overlay_text(overlay.show, demo_time, overlay.rate, paused, volume_left, volume_right);
     Overlay shown = {&overlay.font, overlay.text.c_str()};
     open_platform->set_overlay(&shown);
     overlay.handed = true;
+}
+
+// A sign for what the frame's command changed; without the font, the
+// symbol alone.
+void update_signs() {
+    if (open_platform == nullptr || open_platform->show_sign == nullptr) return;
+    ControlState now = current_control_state();
+    SignWanted wanted = sign_for_change(overlay.seen, now, last_seek, overlay.show.scenes, overlay.show.scene_count);
+    if (wanted.shown) {
+        Sign sign = {wanted.symbol, wanted.level, overlay_font(), wanted.text.c_str()};
+        open_platform->show_sign(&sign);
+    }
+    overlay.seen = now;
 }
 
 // Scripted keys in a window: the file's events come before the window's own,
@@ -153,6 +178,7 @@ const InputDevice SCRIPTED_WINDOW_INPUT = {scripted_window_poll};
 // Shows the screen picture: the player's present.
 void present_screen_picture() {
     update_overlay();
+    update_signs();
     present_frame(pixels32(get_picture(SCREEN_PICTURE)));
 }
 
@@ -255,7 +281,8 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     overlay.show = show;
     // A step moves one frame: of the fixed step, or of the window's pace.
     const int pace = fixed_fps > 0 ? fixed_fps : options.max_fps > 0 ? options.max_fps : WINDOW_MAX_FPS;
-    player_setup({show.tracks, get_picture, present_screen_picture, show.reset, 1000000 / pace});
+    player_setup({show.tracks, get_picture, present_screen_picture, show.reset, 1000000 / pace, show.scenes,
+                  show.scene_count});
     // The music starts at the sample that belongs to the first frame's time.
     if (!no_sound && show_from > 0) music_seek(static_cast<std::int64_t>(show_from) * OUTPUT_RATE / 1000000);
     if (options.record) {
@@ -268,6 +295,7 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     if (frames_hold_music) session_music_start(fixed_fps);
     if (shots_wanted || recording || hashing) frame_presented_hook = after_frame;
     resume_music();
+    overlay.seen = current_control_state();
     player_begin();
     return DEMO_PLAYING;
 }

@@ -6,6 +6,7 @@
 
 std::int32_t volume_left = 0;
 std::int32_t volume_right = 0;
+bool muted = false;
 
 namespace {
 
@@ -14,7 +15,8 @@ struct KeyCommand {
     int command;
 };
 
-// The handheld's two keys, then the desktop's scrubbing keys.
+// The handheld's two keys, then the desktop's scrubbing keys, then the keys
+// video players use (K pauses, J and L jump 10 s, M mutes).
 const KeyCommand KEY_COMMANDS[] = {
     {KEY_ESCAPE, CMD_QUIT},
     {KEY_SPACE, CMD_SKIP},
@@ -27,7 +29,22 @@ const KeyCommand KEY_COMMANDS[] = {
     {KEY_PAGE_DOWN, CMD_SEEK_FORWARD_LONG},
     {KEY_HOME, CMD_SEEK_START},
     {KEY_TAB, CMD_OVERLAY},
+    {KEY_K, CMD_PAUSE},
+    {KEY_J, CMD_JUMP_BACK},
+    {KEY_L, CMD_JUMP_FORWARD},
+    {KEY_M, CMD_MUTE},
+    {KEY_N, CMD_NEXT_SCENE},
+    {KEY_SHIFT_N, CMD_PREVIOUS_SCENE},
+    {KEY_I, CMD_OVERLAY},
 };
+
+// Commands the controls carry out themselves; the player sees none.
+int controls_act(int command) {
+    if (command != CMD_MUTE) return command;
+    muted = !muted;
+    write_volume();
+    return CMD_NONE;
+}
 
 }  // namespace
 
@@ -40,7 +57,13 @@ void init_controls() {
 }
 
 void write_volume() {
-    if (devices.mixer != nullptr) devices.mixer->write_pcm(volume_left + volume_right * 256);
+    if (devices.mixer != nullptr) devices.mixer->write_pcm(muted ? 0 : volume_left + volume_right * 256);
+}
+
+void set_volume_level(int level) {
+    volume_left = volume_right = level < 0 ? 0 : level > 100 ? 100 : level;
+    muted = false;
+    write_volume();
 }
 
 int button_command(int button) {
@@ -51,6 +74,7 @@ int button_command(int button) {
         case BUTTON_Y:
             return CMD_QUIT;
         case BUTTON_VOL_UP:
+            muted = false;
             // The ceiling is 99, not the mixer's 100.
             volume_right += 10;
             if (volume_right > 99) volume_right = 99;
@@ -58,6 +82,7 @@ int button_command(int button) {
             if (volume_left > 99) volume_left = 99;
             break;
         case BUTTON_VOL_DOWN:
+            muted = false;
             volume_right -= 10;
             if (volume_right < 0) volume_right = 0;
             volume_left -= 10;
@@ -82,7 +107,9 @@ int poll_command() {
     if (devices.input == nullptr || !devices.input->poll(&event)) return CMD_NONE;
     switch (event.type) {
         case INPUT_KEY_DOWN:
-            return key_command(event.code);
+            return controls_act(key_command(event.code));
+        case INPUT_COMMAND:
+            return controls_act(event.code);
         case INPUT_BUTTON_DOWN:
             return button_command(event.code);
         case INPUT_QUIT:

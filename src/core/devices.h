@@ -16,14 +16,17 @@ struct VideoDevice {
 
 // What an input event can be. Key codes are SDL 1.2 key symbols (27 Escape,
 // 32 Space, 'p', 276 Left...), button numbers those of the handheld's joystick
-// driver; a quit request comes from a window's close button or a signal.
+// driver; a quit request comes from a window's close button or a signal; a
+// command comes from a control of the platform's own (a page's buttons) and
+// carries a CMD_ value of core/controls.h.
 constexpr int INPUT_KEY_DOWN = 1;
 constexpr int INPUT_BUTTON_DOWN = 2;
 constexpr int INPUT_QUIT = 3;
+constexpr int INPUT_COMMAND = 4;
 
 struct InputEvent {
     int type;  // one of INPUT_*
-    int code;  // key symbol or button number
+    int code;  // key symbol, button number or command
 };
 
 struct InputDevice {

@@ -17,10 +17,11 @@ std::int32_t show_from = 0;
 std::int32_t show_until = SHOW_LENGTH;
 bool paused = false;
 bool overlay_shown = false;
+SeekRecord last_seek = {0, CMD_NONE, 0};
 
 namespace {
 
-Stage stage = {nullptr, nullptr, nullptr, nullptr, 0};
+Stage stage = {nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0};
 // Each track's first entry, so the cursors can be put back.
 TimelineEntry* first_entries[MAX_TRACKS + 1] = {};
 int pending_command = CMD_NONE;
@@ -32,7 +33,11 @@ std::int32_t requested_target = 0;
 constexpr int CMD_SEEK_TO = -2;
 
 constexpr std::int32_t SHORT_SEEK = 5000000;
+constexpr std::int32_t JUMP = 10000000;
 constexpr std::int32_t LONG_SEEK = 30000000;
+// Within this long of a scene's start, the previous-scene key goes to the
+// scene before it, as a player's previous-track button does.
+constexpr std::int32_t SCENE_RESTART_GRACE = 2000000;
 
 // All demo-time arithmetic is signed 32-bit and wraps like the machine does.
 std::int32_t since_show_start() {
@@ -85,6 +90,10 @@ bool is_seek(int command) {
         case CMD_SEEK_FORWARD_LONG:
         case CMD_SEEK_START:
         case CMD_SEEK_TO:
+        case CMD_JUMP_BACK:
+        case CMD_JUMP_FORWARD:
+        case CMD_NEXT_SCENE:
+        case CMD_PREVIOUS_SCENE:
             return true;
         case CMD_STEP_BACK:
             return paused;
@@ -95,26 +104,54 @@ bool is_seek(int command) {
 
 // Where a seek goes: `next` is the demo time the next frame would play at
 // (as the examples count: a seek 5 s on from a frame at 5 s goes to 10 s); a
-// step back goes one frame before the frame on the screen.
-std::int32_t seek_target(int command, std::int32_t next) {
+// step back goes one frame before the frame on the screen, and the scene
+// keys count from the frame on the screen. False when there is nowhere to
+// go (no scene after the last).
+bool seek_target(int command, std::int32_t next, std::int32_t* target) {
     switch (command) {
         case CMD_SEEK_BACK:
-            return next - SHORT_SEEK;
+            *target = next - SHORT_SEEK;
+            return true;
         case CMD_SEEK_FORWARD:
-            return next + SHORT_SEEK;
+            *target = next + SHORT_SEEK;
+            return true;
+        case CMD_JUMP_BACK:
+            *target = next - JUMP;
+            return true;
+        case CMD_JUMP_FORWARD:
+            *target = next + JUMP;
+            return true;
         case CMD_SEEK_BACK_LONG:
-            return next - LONG_SEEK;
+            *target = next - LONG_SEEK;
+            return true;
         case CMD_SEEK_FORWARD_LONG:
-            return next + LONG_SEEK;
+            *target = next + LONG_SEEK;
+            return true;
         case CMD_STEP_BACK: {
             // In whole milliseconds, as --start takes them.
             std::int32_t previous = demo_time - stage.frame_period;
-            return previous >= 0 ? previous / 1000 * 1000 : 0;
+            *target = previous >= 0 ? previous / 1000 * 1000 : 0;
+            return true;
         }
         case CMD_SEEK_TO:
-            return requested_target;
+            *target = requested_target;
+            return true;
+        case CMD_NEXT_SCENE: {
+            int next_scene = scene_at(demo_time) + 1;
+            if (next_scene >= stage.scene_count) return false;
+            *target = stage.scenes[next_scene].start;
+            return true;
+        }
+        case CMD_PREVIOUS_SCENE: {
+            if (stage.scene_count == 0) return false;
+            int scene = scene_at(demo_time);
+            if (scene > 0 && demo_time - stage.scenes[scene].start < SCENE_RESTART_GRACE) --scene;
+            *target = scene >= 0 ? stage.scenes[scene].start : 0;
+            return true;
+        }
         default:
-            return 0;
+            *target = 0;
+            return true;
     }
 }
 
@@ -169,7 +206,7 @@ bool player_step() {
     // Whether this frame plays the tracks: always unless paused; while paused
     // only a step or a seek does.
     bool play = !paused;
-    if (command == CMD_PAUSE) {
+    if (command == CMD_PAUSE || (command == CMD_PLAY && paused) || (command == CMD_HOLD && !paused)) {
         paused = !paused;
         play = !paused;
         if (paused) {
@@ -183,16 +220,19 @@ bool player_step() {
     } else if (command == CMD_STEP_FORWARD && paused) {
         play = true;
     } else if (is_seek(command) && stage.reset != nullptr) {
-        std::int32_t target = seek_target(command, since_show_start());
-        if (target < 0) target = 0;
-        if (target > show_until - 1) {
-            // Past the end: the show has reached its end.
-            show_start = clock_now() - show_until;
-            return false;
+        std::int32_t target = 0;
+        if (seek_target(command, since_show_start(), &target)) {
+            if (target < 0) target = 0;
+            if (command != CMD_STEP_BACK) last_seek = {last_seek.count + 1, command, target};
+            if (target > show_until - 1) {
+                // Past the end: the show has reached its end.
+                show_start = clock_now() - show_until;
+                return false;
+            }
+            seek_to(target);
+            if (!paused) music_to(target);
+            play = true;
         }
-        seek_to(target);
-        if (!paused) music_to(target);
-        play = true;
     }
     if (since_show_start() > show_until - 1) return false;
     std::int32_t now = since_show_start();
@@ -229,6 +269,12 @@ void player_seek(std::int32_t target) {
     if (pending_command == CMD_QUIT) return;
     requested_target = target;
     pending_command = CMD_SEEK_TO;
+}
+
+int scene_at(std::int32_t time) {
+    int scene = -1;
+    while (scene + 1 < stage.scene_count && stage.scenes[scene + 1].start <= time) ++scene;
+    return scene;
 }
 
 std::int32_t run_timeline() {

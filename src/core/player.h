@@ -13,6 +13,13 @@
 // The show lasts until demo time reaches this many microseconds.
 constexpr std::int32_t SHOW_LENGTH = 185000000;
 
+// A scene of the show: where it begins, in demo microseconds, and its name
+// ("3D plane"), for the scene keys and a seek bar's marks.
+struct Scene {
+    std::int32_t start;
+    const char* name;
+};
+
 // What the player plays and how it reaches pictures and the screen.
 struct Stage {
     TrackList tracks;
@@ -26,6 +33,9 @@ struct Stage {
     // One frame in demo microseconds: how far the step keys move and, away
     // from the fixed step, how far demo time runs per step forward.
     std::int32_t frame_period;
+    // The scenes in order of their starts; none: the scene keys do nothing.
+    const Scene* scenes;
+    int scene_count;
 };
 
 // Player state, readable by start-up, shutdown and fatal_error.
@@ -44,6 +54,16 @@ extern bool paused;
 // Tab: whether the time overlay is wanted. The player keeps the switch; the
 // program layer builds the text and the platforms draw it.
 extern bool overlay_shown;
+
+// The last seek made (by a key, a page's control or player_seek; a step
+// back is a step, not a seek): how many there were, which command asked
+// for it and where it went. The program shows it on screen.
+struct SeekRecord {
+    int count;
+    int command;
+    std::int32_t target;
+};
+extern SeekRecord last_seek;
 
 // Called after each presented frame with that frame's demo time (screenshots,
 // recording); null when nothing listens.
@@ -68,6 +88,9 @@ bool player_step();
 // browser's seek bar); the key taken after the last frame is dropped. Nothing
 // when a quit is pending or the stage cannot seek.
 void player_seek(std::int32_t target);
+// The scene that holds demo time `time` (the last one starting at or before
+// it), or -1 before the first.
+int scene_at(std::int32_t time);
 // player_begin, then player_step until the show ends; returns frames_rendered.
 std::int32_t run_timeline();
 

@@ -40,6 +40,23 @@ struct Overlay {
     const char* text;
 };
 
+// A sign that a platform shows in the middle of its output for about a
+// second, fading, as video players do: what a key or a control just did.
+// Like the overlay it is drawn over the output, never into the screen.
+constexpr int SIGN_PAUSED = 1;        // two bars
+constexpr int SIGN_PLAYING = 2;       // a triangle
+constexpr int SIGN_VOLUME = 3;        // a loudspeaker and a bar as long as `level`
+constexpr int SIGN_MUTED = 4;         // a loudspeaker struck through
+constexpr int SIGN_SEEK_BACK = 5;     // two triangles pointing back
+constexpr int SIGN_SEEK_FORWARD = 6;  // two triangles pointing on
+
+struct Sign {
+    int symbol;               // one of SIGN_*
+    int level;                // SIGN_VOLUME: 0 to 99
+    const OverlayFont* font;  // the text's font; null: the symbol alone
+    const char* text;         // lines under the symbol ('\n' between them); may be empty
+};
+
 struct Platform {
     const char* name;
     // Brings the platform up and fills `devices` and `ticks`. On failure
@@ -51,4 +68,8 @@ struct Platform {
     // hides it. The platform copies what it needs. Null for a platform that
     // shows nothing (headless).
     void (*set_overlay)(const Overlay* overlay);
+    // Shows `sign` from the next frame on, in place of any sign shown; the
+    // platform copies what it needs and fades it on its own clock. Null for
+    // a platform that shows nothing.
+    void (*show_sign)(const Sign* sign);
 };

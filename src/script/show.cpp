@@ -404,6 +404,22 @@ auto track8 = entries(TRACK8);
 auto track9 = entries(TRACK9);
 auto track10 = entries(TRACK10);
 
+// The scenes, each from where its look begins: the first warps, the wobbles
+// with the credits, the long scroller with the zoomrotator, the first swarm,
+// the text scrollers with the ripples, the second zoomrotator, the 3D plane,
+// the second swarm with the last warps, and the closing pictures.
+constexpr Scene SCENES[] = {
+    {seconds(0),   "Twirls"},
+    {seconds(25),  "Wobbles and credits"},
+    {seconds(45),  "Scroller and zoomrotator"},
+    {seconds(70),  "First swarm"},
+    {seconds(90),  "Text scrollers and ripples"},
+    {seconds(120), "Second zoomrotator"},
+    {seconds(135), "3D plane"},
+    {seconds(155), "Second swarm and wobbles"},
+    {seconds(178), "Closing pictures"},
+};
+
 TimelineEntry* show_cursors[SHOW_TRACKS + 1] = {
     track0.data(), track1.data(), track2.data(), track3.data(), track4.data(),  track5.data(),
     track6.data(), track7.data(), track8.data(), track9.data(), track10.data(), nullptr,
@@ -474,4 +490,7 @@ const char* effect_name(EffectRender render) {
     return name;
 }
 
-Show sixbit_show() { return {show_cursors, prepare_show, reset_show, picture_file, effect_name}; }
+Show sixbit_show() {
+    return {show_cursors, prepare_show, reset_show, picture_file, effect_name, SCENES,
+            static_cast<int>(sizeof SCENES / sizeof SCENES[0])};
+}

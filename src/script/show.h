@@ -3,19 +3,23 @@
 #pragma once
 
 #include "core/effect.h"
+#include "core/player.h"
 #include "pictures/slots.h"
 
 constexpr int SHOW_TRACKS = 11;
 
 // What the program plays: the tracks, the start-up work (the fade table and
 // the profiler's rows), the reset to the start of the show, the picture
-// file table, and the names of the effects (for the time overlay).
+// file table, the names of the effects (for the time overlay), and the
+// scenes in order (for the scene keys and a seek bar's marks).
 struct Show {
     TrackList tracks;
     void (*prepare)();
     void (*reset)();
     PictureFileName file_name;
     const char* (*effect_name)(EffectRender render);
+    const Scene* scenes;
+    int scene_count;
 };
 
 // The track list of the show (11 cursors and the closing null), pointing at

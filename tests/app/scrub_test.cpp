@@ -174,10 +174,13 @@ TEST(Scrub, PauseHoldsThePictureAndTheMusicAndSeeksMoveTheMusic) {
     EXPECT_EQ(seeked.music, expected_music({{300, 0, false}, {600, 441000, false}}));
 }
 
-TEST(Scrub, TheOverlayIsNeverInTheShowsPictures) {
+TEST(Scrub, TheOverlayAndTheSignsAreNeverInTheShowsPictures) {
     // In a window (SDL's dummy driver draws into memory), the overlay shown
-    // over most of the run, through a pause and a seek: the frames and the
-    // screenshots are those of the same keys without Tab.
+    // over most of the run, through a pause and a seek, with the signs of
+    // the pause, the seek, mute and the volume: the frames and the
+    // screenshots are those of the same scrubbing without Tab, M and + in a
+    // window, and its frames those of the headless program, which draws
+    // nothing over anything.
     std::string with_dir = scratch_dir("scrub-overlay-shots");
     std::string without_dir = scratch_dir("scrub-no-overlay-shots");
     const std::string keys = "20 p\n40 p\n100 right\n";
@@ -185,12 +188,14 @@ TEST(Scrub, TheOverlayIsNeverInTheShowsPictures) {
         return "SDL_VIDEODRIVER=dummy " + program_path() + " -nosound --until 8 --scale 2 --keys " + keys_file +
                " --shots " + dir + " --at 0.5,1,7";
     };
-    ShowRun with = play("", options(with_dir, write_keys("overlay", "10 tab\n" + keys)));
+    ShowRun with = play("", options(with_dir, write_keys("overlay", "10 tab\n12 m\n30 button 16\n" + keys)));
     ShowRun without = play("", options(without_dir, write_keys("no-overlay", keys)));
+    ShowRun headless = play("-nosound --until 8 --keys " + write_keys("headless", keys));
     ASSERT_EQ(with.status, 0) << with.output;
     EXPECT_EQ(with.output.find("no time overlay"), std::string::npos) << with.output;
     ASSERT_GT(with.frames.size(), 100u);
     EXPECT_EQ(with.frames, without.frames);
+    EXPECT_EQ(without.frames, headless.frames);
     for (const char* name : {"/sixbit-000.500s.png", "/sixbit-001.000s.png", "/sixbit-007.000s.png"}) {
         std::ifstream a(with_dir + name, std::ios::binary), b(without_dir + name, std::ios::binary);
         std::string with_png((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());

@@ -63,7 +63,7 @@ void count_present() { ++presents; }
 
 // Plays a track list from its start on the scripted clock.
 std::int32_t play(TimelineEntry** list) {
-    player_setup({list, no_picture, count_present, nullptr, 0});
+    player_setup({list, no_picture, count_present, nullptr, 0, nullptr, 0});
     return run_timeline();
 }
 
@@ -74,8 +74,9 @@ void reset_tracks() {
     ++resets;
     player_reset();
 }
-std::int32_t play_seekable(TimelineEntry** list, std::int32_t frame_period) {
-    player_setup({list, no_picture, count_present, reset_tracks, frame_period});
+std::int32_t play_seekable(TimelineEntry** list, std::int32_t frame_period, const Scene* scenes = nullptr,
+                           int scene_count = 0) {
+    player_setup({list, no_picture, count_present, reset_tracks, frame_period, scenes, scene_count});
     return run_timeline();
 }
 
@@ -334,6 +335,53 @@ TEST_F(PlayerTest, SeeksCatchUpFromTheStartClampAtZeroAndEndPastTheEnd) {
     EXPECT_EQ(resets, 4);
     // The show ended as it does at its end: demo time reached is show_until.
     EXPECT_EQ(clock_now() - show_start, seconds(10));
+}
+
+TEST_F(PlayerTest, JumpsAndSceneKeysSeekAndARecordOfEachSeekIsKept) {
+    TimelineEntry track[] = {entry(0, 0, 500), END};
+    TimelineEntry* list[] = {track, nullptr};
+    const Scene scenes[] = {{0, "A"}, {seconds(10), "B"}, {seconds(20), "C"}, {seconds(40), "D"}};
+    show_until = seconds(60);
+    last_seek = {0, CMD_NONE, 0};
+    // L and J jump 10 s from the next frame's time; N goes to the next
+    // scene's start after the frame shown; Shift+N within 2 s of a scene's
+    // start goes to the scene before, later to the scene's own start; N in
+    // the last scene does nothing.
+    press_before_frames({0, 0, KEY_L, KEY_J, KEY_N, KEY_N, KEY_SHIFT_N, 0, 0, KEY_SHIFT_N, KEY_N, KEY_N, KEY_N,
+                         KEY_ESCAPE});
+    play_seekable(list, 250000, scenes, 4);
+    std::vector<std::int32_t> seconds_shown;
+    for (std::int32_t t : render_times()) seconds_shown.push_back(t / 1000000);
+    EXPECT_EQ(seconds_shown, (std::vector<std::int32_t>{0, 1, 12, 3, 10, 20, 10, 11, 12, 10, 20, 40, 41}));
+    EXPECT_EQ(last_seek.count, 8);
+    EXPECT_EQ(last_seek.command, CMD_NEXT_SCENE);
+    EXPECT_EQ(last_seek.target, seconds(40));
+
+    // Without scenes the scene keys do nothing; a step back is not a seek.
+    SetUp();
+    last_seek = {0, CMD_NONE, 0};
+    show_until = seconds(5);
+    press_before_frames({0, KEY_N, KEY_SHIFT_N, KEY_P, KEY_COMMA, KEY_ESCAPE});
+    play_seekable(list, 250000);
+    EXPECT_EQ(render_times(), (std::vector<std::int32_t>{0, 1000000, 2000000, 1750000}));
+    EXPECT_EQ(last_seek.count, 0);
+    EXPECT_EQ(resets, 1);
+}
+
+TEST_F(PlayerTest, PlayAndHoldCommandsOnlyActWhenTheyChangeSomething) {
+    TimelineEntry track[] = {entry(0, 0, 500), END};
+    TimelineEntry* list[] = {track, nullptr};
+    show_until = seconds(6);
+    // Play while playing and hold while paused do nothing: the run is that of
+    // P before frames 2 and 4.
+    push_input(0, 0);
+    push_input(INPUT_COMMAND, CMD_PLAY);
+    push_input(INPUT_COMMAND, CMD_HOLD);
+    push_input(INPUT_COMMAND, CMD_HOLD);
+    push_input(INPUT_COMMAND, CMD_PLAY);
+    EXPECT_EQ(play_seekable(list, 250000), 8);
+    EXPECT_EQ(render_times(), (std::vector<std::int32_t>{0, 1000000, 2000000, 3000000, 4000000, 5000000}));
+    EXPECT_FALSE(paused);
 }
 
 TEST_F(PlayerTest, StageWithoutResetIgnoresTheSeekKeys) {

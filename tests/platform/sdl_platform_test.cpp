@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/controls.h"
+#include "platform/overlay/sign_mask.h"
 #include "platform/posix/mixer.h"
 #include "platform/sdl/sdl_platform.h"
 #include "support/test_support.h"
@@ -45,6 +46,9 @@ TEST(SdlPlatform, EventsBecomeTheEnginesInputEvents) {
     push_key(SDLK_ESCAPE);
     push_key(SDLK_ESCAPE, SDL_KEYUP);
     push_key(SDLK_p);
+    push_key(SDLK_n, SDL_KEYDOWN, KMOD_LSHIFT);
+    push_key(SDLK_f);
+    push_key(SDLK_f, SDL_KEYDOWN, KMOD_LCTRL);
     push_key(SDLK_PLUS);
     push_key(SDLK_KP_MINUS);
     SDL_Event joy = {};
@@ -58,8 +62,12 @@ TEST(SdlPlatform, EventsBecomeTheEnginesInputEvents) {
     struct Want {
         int type, code;
     };
+    // Shift+N is the previous scene's key; F toggles fullscreen (the engine
+    // sees nothing), but not with Ctrl.
     const Want wants[] = {{INPUT_KEY_DOWN, KEY_ESCAPE},       {0, 0},
-                          {INPUT_KEY_DOWN, 'p'},              {INPUT_BUTTON_DOWN, BUTTON_VOL_UP},
+                          {INPUT_KEY_DOWN, 'p'},              {INPUT_KEY_DOWN, KEY_SHIFT_N},
+                          {0, 0},                             {INPUT_KEY_DOWN, 'f'},
+                          {INPUT_BUTTON_DOWN, BUTTON_VOL_UP},
                           {INPUT_BUTTON_DOWN, BUTTON_VOL_DOWN}, {INPUT_BUTTON_DOWN, BUTTON_A},
                           {INPUT_QUIT, 0}};
     for (const Want& want : wants) {
@@ -116,6 +124,38 @@ TEST(SdlPlatform, OverlayIsDrawnOnTheWindowNeverIntoTheScreen) {
     SDL_PLATFORM.set_overlay(nullptr);
     opened.video->show(screen.data());
     EXPECT_EQ(window_pixel(8, 8), 0x00804020u);
+    SDL_PLATFORM.close();
+}
+
+TEST(SdlPlatform, SignIsDrawnInTheMiddleOfTheWindowNeverIntoTheScreen) {
+    Devices opened = {};
+    ASSERT_TRUE(open_dummy_window(2, &opened));
+    std::vector<std::uint32_t> screen(320 * 240, 0x00804020u);
+    const std::vector<std::uint32_t> composed = screen;
+    auto window_pixel = [](int x, int y) {
+        SDL_Surface* s = SDL_GetVideoSurface();
+        return static_cast<const std::uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+    };
+
+    // The pause sign alone: a 36x36 box around the middle of the 320x240
+    // screen (142..177, 102..137), its bars from (148 + 6, 108 + 4); each a
+    // 2x2 block of the window.
+    Sign sign = {SIGN_PAUSED, 0, nullptr, nullptr};
+    SDL_PLATFORM.show_sign(&sign);
+    opened.video->show(screen.data());
+    EXPECT_EQ(window_pixel(2 * 141, 2 * 120), 0x00804020u);
+    EXPECT_EQ(window_pixel(2 * 142, 2 * 102), 0x00804020u);  // a cut corner
+    EXPECT_EQ(window_pixel(2 * 143 + 1, 2 * 102 + 1), 0x00402010u);
+    EXPECT_EQ(window_pixel(2 * 154, 2 * 112), 0x00FFFFFFu);
+    EXPECT_EQ(window_pixel(2 * 157 + 1, 2 * 127 + 1), 0x00FFFFFFu);
+    EXPECT_EQ(window_pixel(2 * 158, 2 * 112), 0x00402010u);
+    EXPECT_EQ(window_pixel(2 * 178, 2 * 120), 0x00804020u);
+    EXPECT_EQ(screen, composed);
+
+    // Gone after its fade.
+    SDL_Delay(SIGN_HOLD_MS + SIGN_FADE_MS + 50);
+    opened.video->show(screen.data());
+    EXPECT_EQ(window_pixel(2 * 154, 2 * 112), 0x00804020u);
     SDL_PLATFORM.close();
 }
 

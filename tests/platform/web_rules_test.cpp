@@ -24,57 +24,77 @@ TEST(WebSurface, CanvasPixelsAreBytesRedGreenBlueOpaque) {
     EXPECT_EQ(canvas[1], screen[1]);
 }
 
-TEST(WebKeys, BrowserKeysBecomeTheDesktopsKeys) {
+TEST(WebKeys, ThePageTakesTheShowsKeysAndLeavesTheRestToTheBrowser) {
+    constexpr int SHIFT = KEY_MOD_SHIFT;
     struct Case {
         const char* key;
         const char* code;
-        bool alt;
+        int modifiers;
         KeyAction wanted;
     };
+    constexpr KeyAction BROWSERS = {KEY_ACTION_NONE, 0, 0};
     const Case cases[] = {
         // The show's own keys, as SDL 1.2 numbers them.
-        {"Escape", "Escape", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_ESCAPE}},
-        {" ", "Space", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_SPACE}},
-        // Letters in lower case with or without Shift; a digit key is its digit.
-        {"A", "KeyA", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, 'a'}},
-        {"p", "KeyP", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, 'p'}},
-        {"!", "Digit1", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, '1'}},
-        {"Enter", "Enter", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, 13}},
-        {"ArrowLeft", "ArrowLeft", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, 276}},
-        // The scrubbing keys.
-        {"ArrowRight", "ArrowRight", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_RIGHT}},
-        {"PageUp", "PageUp", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_PAGE_UP}},
-        {"PageDown", "PageDown", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_PAGE_DOWN}},
-        {"Home", "Home", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_HOME}},
-        {"Tab", "Tab", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_TAB}},
-        {".", "Period", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_PERIOD}},
-        {",", "Comma", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_COMMA}},
-        {"P", "KeyP", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_P}},
-        {"F1", "F1", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, 282}},
-        {"1", "Numpad1", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, 257}},
-        {"Enter", "NumpadEnter", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, 271}},
+        {"Escape", "Escape", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_ESCAPE}},
+        {" ", "Space", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_SPACE}},
+        {"p", "KeyP", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_P}},
+        {"P", "KeyP", SHIFT, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_P}},  // letters in lower case
+        {"ArrowLeft", "ArrowLeft", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_LEFT}},
+        {"ArrowRight", "ArrowRight", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_RIGHT}},
+        {"PageUp", "PageUp", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_PAGE_UP}},
+        {"PageDown", "PageDown", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_PAGE_DOWN}},
+        {"Home", "Home", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_HOME}},
+        {".", "Period", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_PERIOD}},
+        {",", "Comma", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_COMMA}},
+        // The players' keys; N with Shift is the previous scene, I the overlay.
+        {"k", "KeyK", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_K}},
+        {"j", "KeyJ", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_J}},
+        {"l", "KeyL", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_L}},
+        {"m", "KeyM", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_M}},
+        {"n", "KeyN", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_N}},
+        {"N", "KeyN", SHIFT, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_SHIFT_N}},
+        {"N", "KeyN", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_N}},  // Caps Lock
+        {"i", "KeyI", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_I}},
         // + and - (wherever the layout puts them, and on the keypad) are the
         // volume buttons, as in the desktop window.
-        {"+", "Equal", false, {KEY_ACTION_INPUT, INPUT_BUTTON_DOWN, BUTTON_VOL_UP}},
-        {"=", "Equal", false, {KEY_ACTION_INPUT, INPUT_BUTTON_DOWN, BUTTON_VOL_UP}},
-        {"+", "BracketRight", false, {KEY_ACTION_INPUT, INPUT_BUTTON_DOWN, BUTTON_VOL_UP}},
-        {"+", "NumpadAdd", false, {KEY_ACTION_INPUT, INPUT_BUTTON_DOWN, BUTTON_VOL_UP}},
-        {"-", "Minus", false, {KEY_ACTION_INPUT, INPUT_BUTTON_DOWN, BUTTON_VOL_DOWN}},
-        {"-", "NumpadSubtract", false, {KEY_ACTION_INPUT, INPUT_BUTTON_DOWN, BUTTON_VOL_DOWN}},
-        // The window's keys.
-        {"F11", "F11", false, {KEY_ACTION_FULLSCREEN, 0, 0}},
-        {"Enter", "Enter", true, {KEY_ACTION_FULLSCREEN, 0, 0}},
-        {"Enter", "NumpadEnter", true, {KEY_ACTION_FULLSCREEN, 0, 0}},
-        {"F12", "F12", false, {KEY_ACTION_SCREENSHOT, 0, 0}},
-        // Keys without a desktop symbol stay the browser's.
-        {"Dead", "Quote", false, {KEY_ACTION_NONE, 0, 0}},
-        {"\xC3\xA9", "Digit2", false, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, '2'}},
-        {"\xC3\xA9", "Slash", false, {KEY_ACTION_NONE, 0, 0}},
-        {"Unidentified", "", false, {KEY_ACTION_NONE, 0, 0}},
+        {"+", "Equal", SHIFT, {KEY_ACTION_INPUT, INPUT_BUTTON_DOWN, BUTTON_VOL_UP}},
+        {"=", "Equal", 0, {KEY_ACTION_INPUT, INPUT_BUTTON_DOWN, BUTTON_VOL_UP}},
+        {"+", "BracketRight", 0, {KEY_ACTION_INPUT, INPUT_BUTTON_DOWN, BUTTON_VOL_UP}},
+        {"+", "NumpadAdd", 0, {KEY_ACTION_INPUT, INPUT_BUTTON_DOWN, BUTTON_VOL_UP}},
+        {"-", "Minus", 0, {KEY_ACTION_INPUT, INPUT_BUTTON_DOWN, BUTTON_VOL_DOWN}},
+        {"-", "NumpadSubtract", 0, {KEY_ACTION_INPUT, INPUT_BUTTON_DOWN, BUTTON_VOL_DOWN}},
+        // The window's keys, and F.
+        {"F11", "F11", 0, {KEY_ACTION_FULLSCREEN, 0, 0}},
+        {"f", "KeyF", 0, {KEY_ACTION_FULLSCREEN, 0, 0}},
+        {"F", "KeyF", SHIFT, {KEY_ACTION_FULLSCREEN, 0, 0}},
+        {"F12", "F12", 0, {KEY_ACTION_SCREENSHOT, 0, 0}},
+        // The browser's keys: reload, focus, activation, search, keys the
+        // show does not use, and every key with Ctrl, Alt or Meta.
+        {"F5", "F5", 0, BROWSERS},
+        {"Tab", "Tab", 0, BROWSERS},
+        {"Tab", "Tab", SHIFT, BROWSERS},
+        {"Enter", "Enter", 0, BROWSERS},
+        {"Enter", "NumpadEnter", 0, BROWSERS},
+        {"/", "Slash", 0, BROWSERS},
+        {"?", "Slash", SHIFT, BROWSERS},
+        {"ArrowUp", "ArrowUp", 0, BROWSERS},
+        {"End", "End", 0, BROWSERS},
+        {"1", "Digit1", 0, BROWSERS},
+        {"1", "Numpad1", 0, BROWSERS},
+        {"q", "KeyQ", 0, BROWSERS},
+        {"r", "KeyR", KEY_MOD_CTRL, BROWSERS},
+        {"p", "KeyP", KEY_MOD_CTRL, BROWSERS},
+        {"l", "KeyL", KEY_MOD_META, BROWSERS},
+        {"Enter", "Enter", KEY_MOD_ALT, BROWSERS},
+        {"ArrowLeft", "ArrowLeft", KEY_MOD_ALT, BROWSERS},
+        {"+", "Equal", KEY_MOD_CTRL | SHIFT, BROWSERS},
+        {"Dead", "Quote", 0, BROWSERS},
+        {"\xC3\xA9", "Digit2", 0, BROWSERS},
+        {"Unidentified", "", 0, BROWSERS},
     };
     for (const Case& c : cases) {
-        KeyAction got = key_action(c.key, c.code, c.alt);
-        EXPECT_EQ(got.kind, c.wanted.kind) << c.key << " " << c.code;
+        KeyAction got = key_action(c.key, c.code, c.modifiers);
+        EXPECT_EQ(got.kind, c.wanted.kind) << c.key << " " << c.code << " " << c.modifiers;
         EXPECT_EQ(got.event_type, c.wanted.event_type) << c.key << " " << c.code;
         EXPECT_EQ(got.code, c.wanted.code) << c.key << " " << c.code;
     }

@@ -1,24 +1,41 @@
 #!/usr/bin/env python3
-"""The browser build in a real browser (headless Chromium), two tests:
+"""The browser build in a real browser (headless Chromium), driven as a user
+would drive it (clicks, keys, taps on an emulated phone):
 
-pixels    the page on the fixed-step clock (fps=60) plays from the start to
-          five moments; the canvas pixels at each moment must equal, byte for
-          byte, the native headless program's screenshots of the same moments
-          (the first frame whose demo time reaches each).
-realtime  the page on the browser's clock: nothing plays before the start
-          button; after a real click the frames advance with the clock, the
-          music runs, the screen is a whole multiple of 320x240, and Escape
-          ends the show with the report on the page.
-errors    a bad URL parameter and a fatal error (a missing data file) end
-          the program with their message on the page.
-scrub     on the fixed step: the seek bar carries the scene marks; Tab shows
-          the overlay on its own canvas; dragging the bar seeks, and the
-          screen after the seek equals the native program's first frame from
-          the same start, byte for byte, overlay or not; P, the steps, the
-          seek keys and Home move the demo time as they do natively.
+pixels      the page on the fixed-step clock (fps=60) plays from the start to
+            five moments; the canvas pixels at each moment must equal, byte
+            for byte, the native headless program's screenshots of the same
+            moments (the first frame whose demo time reaches each).
+realtime    the page on the browser's clock: nothing plays before the start
+            button; after a real click the frames advance with the clock, the
+            music runs, the screen is a whole multiple of 320x240, and Escape
+            ends the show with the report on the page.
+errors      a bad URL parameter is named in the page's words before Start;
+            a fatal error (a missing data file) shows its message on the page.
+scrub       on the fixed step: the seek bar carries the named scene marks; I
+            shows the overlay on its own canvas; dragging the bar seeks, and
+            the screen after the seek equals the native program's first frame
+            from the same start, byte for byte; P, the steps, the seek keys and
+            Home move the demo time as they do natively.
+signs       while the pause and volume signs show on the overlay canvas, the
+            show's canvas equals the native frame; the signs fade.
+keys        the browser's keys (F5, Tab, Enter, /, Ctrl and Alt keys) pass;
+            K, J, L, N, Shift+N, M, +/-, I and ? act.
+slider      the seek bar is a focusable slider: its keys seek, its value text
+            names the time and the scene; the clock ends at 3:05.0.
+phone       on a 390x844 touch screen: two taps on the picture pause, taps
+            resume, a tap shows the hidden controls, targets of 44 px.
+fullscreen  a click on the picture pauses and plays; the controls hide and come
+            back; the player goes fullscreen with its controls; Escape only
+            leaves it.
+media       the Media Session handlers act; the wake lock follows the play.
+layout      at 1920x1080, 1280x720 and a phone both ways, whole multiples and
+            fit: the picture and every control on screen, the key legend or
+            the help button; no Fullscreen button without the Fullscreen API.
+link        "copy a link" writes the moment's URL, which plays from there.
 
     tests/web/browser_test.py --site build-web --native build/sixbit-headless \
-        --data build/data [--out DIR] [pixels] [realtime] [errors] [scrub]
+        --data build/data [--out DIR] [TEST...]
 
 Prints one line per test and "N passed, N failed"; exits 1 on any failure.
 Pictures of a failed comparison (browser, native, differences) go to --out.
@@ -186,37 +203,74 @@ def test_realtime(browser, site_url, args):
 
 
 def test_errors(browser, site_url, args):
-    # (what the URL asks, what is done to the page before the start button,
-    # the exit status, a line the page must show)
-    cases = [
-        ("fps=0", None, 2, "--fixed-fps needs a whole number from 1 to 1000"),
-        ("until=999", None, 2, "--until needs seconds from 0 to 185"),
-        ("fps=60&sound=0", "Module.FS_unlink('/gfx/border.chk')", 3,
-         "Fatal Error: File not found:gfx/border.chk at :0.000000"),
+    # A bad URL parameter: named in the page's words before Start, which
+    # stays disabled, with a link that plays without it.
+    bad = [
+        ("fps=0&sound=0", "fps=0", "fps takes a whole number of frames per second from 1 to 1000"),
+        ("sound=yes&fps=60", "sound=yes", "sound takes 0 (no music) or 1 (music)"),
+        ("at=-1&sound=0", "at=-1", "at takes a list of times in seconds from 0 to 185"),
+        ("at=12,,80&sound=0", "at=12,,80", "at takes a list of times"),
+        ("at=abc&sound=0", "at=abc", "at takes a list of times"),
+        ("start=200&sound=0", "start=200", "start takes a time in seconds from 0 to just under 185"),
+        ("start=1e2&sound=0", "start=1e2", "start takes a time in seconds"),
+        ("until=999&sound=0", "until=999", "until takes a time in seconds from 0 to 185"),
+        ("start=20&until=10&sound=0", "until=10", "until takes a time after start (20 s)"),
+        ("fit=2&sound=0", "fit=2", "fit takes 1 (fill the window) or 0"),
     ]
-    for query, prepare, status, line in cases:
-        start_page(browser, f"{site_url}index.html?{query}")
-        if prepare:
-            browser.evaluate(prepare)
-        browser.click("#start")
-        browser.wait_for("window.sixbit.state === 'ended'", 60)
-        shown = browser.evaluate("(() => { const r = document.getElementById('report');"
-                                 " return r.hidden ? null : r.textContent; })()")
-        got = browser.evaluate("window.sixbit.exit_status")
-        check(got == status and shown is not None and line in shown,
-              f"{query}: exit status {got} (wanted {status}), the page shows:\n{shown}")
-    return f"{len(cases)} failures shown on the page with their messages"
+    for query, named, takes in bad:
+        browser.navigate(f"{site_url}index.html?{query}")
+        browser.wait_for("window.sixbit && window.sixbit.state === 'refused'", 30)
+        shown = browser.evaluate("document.getElementById('status').textContent")
+        start_disabled = browser.evaluate("document.getElementById('start').disabled")
+        check(f"The link says {named}, which the show cannot use" in shown and takes in shown and start_disabled,
+              f"{query}: the page shows {shown!r} (Start disabled: {start_disabled})")
+        # The way out keeps the good parameters and drops the bad one.
+        link = browser.evaluate("document.querySelector('#status a').getAttribute('href')")
+        wanted = "?" + "&".join(p for p in query.split("&") if p != named)
+        check(link.endswith(wanted), f"{query}: the way out is {link}, wanted {wanted}")
+    # Good values pass, and the program's own errors still reach the page
+    # after Start: a fatal error (a data file removed).
+    start_page(browser, f"{site_url}index.html?fps=60&sound=1&start=.5&until=185&at=0,12.5&fit=0")
+    start_page(browser, f"{site_url}index.html?fps=60&sound=0")
+    browser.evaluate("Module.FS_unlink('/gfx/border.chk')")
+    browser.click("#start")
+    browser.wait_for("window.sixbit.state === 'ended'", 60)
+    shown = browser.evaluate("(() => { const r = document.getElementById('end');"
+                             " return r.hidden ? null : document.getElementById('report').textContent; })()")
+    got = browser.evaluate("window.sixbit.exit_status")
+    check(got == 3 and shown is not None and "Fatal Error: File not found:gfx/border.chk at :0.000000" in shown,
+          f"a missing border: exit status {got}, the page shows:\n{shown}")
+    return f"{len(bad)} bad URL parameters named before Start; a fatal error shown on the page"
 
 
-def native_screenshot(args, seconds):
-    """The native headless program's screen at its first frame from `seconds`."""
+def native_screenshot(args, seconds, start=None):
+    """The native headless program's screen at its first frame reaching
+    `seconds`, on the fixed step from `start` (default: `seconds` itself)."""
     shots = tempfile.mkdtemp(prefix="sixbit-native-seek-")
     at = f"{seconds:.3f}"
     native = subprocess.run([args.native, "--headless", "--fixed-fps", "60", "--no-menu", "-nosound", "--data",
-                             args.data, "--start", at, "--until", f"{seconds + 0.1:.3f}", "--shots", shots, "--at", at],
+                             args.data, "--start", at if start is None else f"{start:.3f}", "--until",
+                             f"{seconds + 0.1:.3f}", "--shots", shots, "--at", at],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
     check(native.returncode == 0, f"the native program failed ({native.returncode}):\n{native.stdout}")
     return read_png_rgb(os.path.join(shots, f"sixbit-{seconds:07.3f}s.png"))[2]
+
+
+def canvas_rgb(browser, selector="#screen"):
+    """A canvas's pixels as RGB bytes, and whether every pixel is opaque."""
+    rgba = base64.b64decode(browser.evaluate(
+        f"(() => {{ const c = document.querySelector('{selector}'); const d = c.getContext('2d')"
+        ".getImageData(0, 0, c.width, c.height).data; let t = ''; for (let k = 0; k < d.length; k += 0x8000)"
+        " t += String.fromCharCode.apply(null, d.subarray(k, k + 0x8000)); return btoa(t); })()"))
+    return bytes(b for k, b in enumerate(rgba) if k % 4 != 3), all(a == 255 for a in rgba[3::4])
+
+
+# Pixels of the overlay canvas that are not fully transparent, in the middle
+# (where the signs go) and in all.
+OVERLAY_PIXELS = ("(() => { const d = document.getElementById('overlay').getContext('2d').getImageData(0, 0, 320, 240)"
+                  ".data; let middle = 0, all = 0; for (let i = 3; i < d.length; i += 4) if (d[i] > 0) { all++;"
+                  " const x = (i >> 2) % 320, y = (i >> 2) / 320 | 0; if (x > 120 && x < 200 && y > 80 && y < 160)"
+                  " middle++; } return [middle, all]; })()")
 
 
 def test_scrub(browser, site_url, args):
@@ -225,12 +279,13 @@ def test_scrub(browser, site_url, args):
     browser.click("#start")
     browser.wait_for("window.sixbit.frames > 30", 60)
 
+    # A mark where each scene but the first begins, named after it.
     marks = browser.evaluate("window.sixbit.marks")
-    shown = browser.evaluate("document.querySelectorAll('#seek .mark').length")
-    check(len(marks) == 17 and marks[0] == 0 and 135000 in marks and shown == len(marks),
-          f"scene marks {marks}, {shown} on the bar")
+    shown = browser.evaluate("Array.from(document.querySelectorAll('#seek .mark'), m => m.title)")
+    check(len(marks) == 9 and marks[0] == {"ms": 0, "name": "Twirls"} and {"ms": 135000, "name": "3D plane"} in marks
+          and shown == [m["name"] for m in marks[1:]], f"scene marks {marks}, {shown} on the bar")
 
-    browser.key("Tab", "Tab", 9)
+    browser.key("i", "KeyI", 73)
     ink = ("(() => { const d = document.getElementById('overlay').getContext('2d').getImageData(0, 0, 320, 240).data;"
            " let n = 0; for (let i = 3; i < d.length; i += 4) if (d[i] === 255) n++; return n; })()")
     browser.wait_for(f"{ink} > 200", 30)
@@ -289,7 +344,356 @@ def test_scrub(browser, site_url, args):
             f"shown; P, steps, seeks and Home move the demo time")
 
 
-TESTS = {"pixels": test_pixels, "realtime": test_realtime, "errors": test_errors, "scrub": test_scrub}
+def play_page(browser, url):
+    """The page started with a click and playing its first frames."""
+    start_page(browser, url)
+    browser.click("#start")
+    browser.wait_for("window.sixbit.frames > 20", 60)
+
+
+def wait_frames(browser, count=3):
+    frames = browser.evaluate("window.sixbit.frames")
+    browser.wait_for(f"window.sixbit.frames >= {frames + count}", 30)
+
+
+def test_signs(browser, site_url, args):
+    # On the fixed step from 135 s: K pauses, and while the pause sign and
+    # then the volume sign show on the overlay canvas, the show's canvas
+    # holds exactly the native program's frame of that time.
+    start = 135
+    play_page(browser, f"{site_url}index.html?fps=60&sound=0&start={start}")
+    browser.key("k", "KeyK", 75)
+    browser.wait_for("window.sixbit.paused", 30)
+    wait_frames(browser)
+    frame_time = browser.evaluate("window.sixbit.demo_time")
+    middle, _ = browser.evaluate(OVERLAY_PIXELS)
+    check(middle > 300, f"no pause sign on the overlay canvas ({middle} pixels in the middle)")
+    paused_rgb, opaque = canvas_rgb(browser)
+    native_rgb = native_screenshot(args, frame_time / 1e6, start)
+    if paused_rgb != native_rgb or not opaque:
+        os.makedirs(args.out, exist_ok=True)
+        write_png_rgb(os.path.join(args.out, "browser-sign.png"), WIDTH, HEIGHT, paused_rgb)
+        write_png_rgb(os.path.join(args.out, "native-sign.png"), WIDTH, HEIGHT, native_rgb)
+        raise Failure(f"with the pause sign shown, the canvas at {frame_time} us differs from the native frame")
+    browser.key("-", "Minus", 189)
+    browser.wait_for("document.getElementById('volume').value === '90'", 30)
+    wait_frames(browser)
+    middle, _ = browser.evaluate(OVERLAY_PIXELS)
+    again_rgb, _ = canvas_rgb(browser)
+    check(middle > 300 and again_rgb == native_rgb, f"the volume sign: {middle} pixels; the canvas unchanged: "
+          f"{again_rgb == native_rgb}")
+    # Each sign fades after about a second.
+    time.sleep(1.6)
+    wait_frames(browser)
+    _, left = browser.evaluate(OVERLAY_PIXELS)
+    check(left == 0, f"{left} overlay pixels still shown 1.6 s after the sign")
+    return f"the pause and volume signs over the frame at {frame_time / 1e6:.3f} s, which equals the native one"
+
+
+def test_keys(browser, site_url, args):
+    play_page(browser, f"{site_url}index.html?fps=60&sound=0")
+    # What the page did with each key, seen by a listener after its own.
+    browser.evaluate("window.keys_seen = {}; window.addEventListener('keydown',"
+                     " e => { keys_seen[e.key] = e.defaultPrevented; })")
+    for key, code, key_code in [("F5", "F5", 116), ("/", "Slash", 191), ("Enter", "Enter", 13), ("End", "End", 35)]:
+        browser.key(key, code, key_code)
+    browser.key("r", "KeyR", 82, modifiers=2)
+    browser.key("ArrowLeft", "ArrowLeft", 37, modifiers=1)
+    seen = browser.evaluate("window.keys_seen")
+    check(seen == {"F5": False, "/": False, "Enter": False, "End": False, "r": False, "ArrowLeft": False},
+          f"the browser's keys, cancelled or not: {seen}")
+    browser.key("Tab", "Tab", 9)
+    focused = browser.evaluate("[document.activeElement.id, window.keys_seen.Tab]")
+    check(focused == ["seek", False], f"Tab moved the focus to {focused[0]!r}, cancelled: {focused[1]}")
+
+    def after(key, code, key_code, condition, modifiers=0):
+        browser.key(key, code, key_code, modifiers)
+        browser.wait_for(condition, 30)
+        wait_frames(browser)
+
+    # K pauses and plays; J and L jump 10 s from the next frame's time.
+    after("k", "KeyK", 75, "window.sixbit.paused && document.getElementById('play').getAttribute('aria-label') === 'Play'")
+    paused_at = browser.evaluate("window.sixbit.demo_time")
+    after("l", "KeyL", 76, f"window.sixbit.demo_time !== {paused_at}")
+    jumped = browser.evaluate("window.sixbit.demo_time")
+    check(jumped in (paused_at + 10016000, paused_at + 10017000), f"L while paused: {paused_at} -> {jumped}")
+    after("j", "KeyJ", 74, f"window.sixbit.demo_time !== {jumped}")
+    check(browser.evaluate("window.sixbit.demo_time") == jumped + 16000 - 10000000, "J did not go 10 s back")
+    # N to the next scene's start, Shift+N back to this one's after 2 s of it.
+    after("n", "KeyN", 78, "window.sixbit.demo_time === 25000000")
+    after("n", "KeyN", 78, "window.sixbit.demo_time === 45000000")
+    after("l", "KeyL", 76, "window.sixbit.demo_time === 55016000")
+    after("N", "KeyN", 78, "window.sixbit.demo_time === 45000000", modifiers=8)
+    after("N", "KeyN", 78, "window.sixbit.demo_time === 25000000", modifiers=8)
+    after("k", "KeyK", 75, "!window.sixbit.paused && document.getElementById('play').getAttribute('aria-label') === 'Pause'")
+    # M mutes and unmutes; + and - step the volume.
+    after("m", "KeyM", 77, "document.getElementById('mute').getAttribute('aria-label') === 'Unmute'")
+    after("m", "KeyM", 77, "document.getElementById('mute').getAttribute('aria-label') === 'Mute'")
+    after("-", "Minus", 189, "document.getElementById('volume').value === '90'")
+    # I shows the overlay; ? opens the keys' help and Escape closes it
+    # without ending the show.
+    after("i", "KeyI", 73, "window.sixbit.demo_time > 0")
+    time.sleep(1.5)
+    wait_frames(browser)
+    check(browser.evaluate(OVERLAY_PIXELS)[1] > 2000, "I did not show the overlay")
+    browser.key("?", "Slash", 191, modifiers=8)
+    check(not browser.evaluate("document.getElementById('help').hidden"), "? did not open the keys")
+    browser.key("Escape", "Escape", 27)
+    wait_frames(browser)
+    check(browser.evaluate("[document.getElementById('help').hidden, window.sixbit.state]") == [True, "playing"],
+          "Escape did not close the keys, or ended the show")
+    seen = browser.evaluate("window.keys_seen")
+    check(all(seen[k] for k in "kljnNmi-?"), f"show keys not taken: {seen}")
+    browser.key("Escape", "Escape", 27)
+    browser.wait_for("window.sixbit.state === 'ended'", 30)
+    return "F5, /, Enter, End, Ctrl+R, Shift+Left and Tab left to the browser; K, J, L, N, Shift+N, M, -, I, ? act"
+
+
+def test_slider(browser, site_url, args):
+    play_page(browser, f"{site_url}index.html?fps=60&sound=0&start=130")
+    browser.key("k", "KeyK", 75)
+    browser.wait_for("window.sixbit.paused", 30)
+    browser.key("Tab", "Tab", 9)
+    role = browser.evaluate("(() => { const s = document.activeElement; return [s.id, s.getAttribute('role'),"
+                            " s.getAttribute('aria-label'), s.tabIndex]; })()")
+    check(role == ["seek", "slider", "Seek", 0], f"the focus went to {role}")
+    slider = "[s.getAttribute('aria-valuenow'), s.getAttribute('aria-valuetext'), document.getElementById('tip').textContent]"
+    read = f"(() => {{ const s = document.getElementById('seek'); return {slider}; }})()"
+    before = browser.evaluate("window.sixbit.demo_time")
+    moves = []
+    for key, code, key_code, wanted_ms in [("ArrowRight", "ArrowRight", 39, before // 1000 + 5000),
+                                           ("ArrowRight", "ArrowRight", 39, before // 1000 + 10000),
+                                           ("ArrowLeft", "ArrowLeft", 37, before // 1000 + 5000),
+                                           ("PageUp", "PageUp", 33, before // 1000 + 35000),
+                                           ("Home", "Home", 36, 0)]:
+        browser.key(key, code, key_code)
+        browser.wait_for(f"window.sixbit.demo_time === {wanted_ms * 1000}", 30)
+        wait_frames(browser)
+        moves.append(browser.evaluate(read))
+    # The value in seconds, the value text with the time and the scene, the
+    # tip the same.
+    check(moves[0][0] == f"{(before // 100000 + 50) / 10:g}" and
+          moves[0][1] == f"2:{(before // 1000 + 5000) // 1000 - 120:02d}.{(before // 100000 + 50) % 10} of 3:05.0, 3D plane",
+          f"after Right: {moves[0]}")
+    check(moves[3][1].endswith("Second swarm and wobbles") and moves[4][:2] == ["0", "0:00.0 of 3:05.0, Twirls"],
+          f"after Page Up and Home: {moves[3]}, {moves[4]}")
+    check(moves[4][2] == "0:00.0 · Twirls", f"the slider's tip: {moves[4][2]!r}")
+    check(browser.evaluate("window.sixbit.paused"), "the slider's keys resumed the show")
+    browser.key("End", "End", 35)
+    browser.wait_for("window.sixbit.state === 'ended'", 30)
+    clock = browser.evaluate("document.getElementById('clock').textContent")
+    check(clock == "3:05.0 / 3:05.0", f"the clock at the end: {clock}")
+    return f"the seek slider's keys move it: {', '.join(m[1] for m in moves)}; End ends the show at 3:05.0"
+
+
+def test_phone(browser, site_url, args):
+    browser.emulate(390, 844, 3, touch=True)
+    start_page(browser, f"{site_url}index.html?sound=0&start=60")
+    browser.tap(*browser.element_centre("#start"))
+    browser.wait_for("window.sixbit.frames > 20", 60)
+    picture = browser.element_centre("#screen")
+
+    def taps_until(condition):
+        for taps in range(1, 3):
+            browser.tap(*picture)
+            time.sleep(0.3)
+            wait_frames(browser)
+            if browser.evaluate(condition):
+                return taps
+        raise Failure(f"two taps on the picture did not make {condition} true")
+
+    pausing = taps_until("window.sixbit.paused")
+    label = browser.evaluate("document.getElementById('big-play').getAttribute('aria-label')")
+    check(label == "Play", f"paused, the large button says {label!r}")
+    resuming = taps_until("!window.sixbit.paused")
+    # Untouched, the controls hide; a tap brings them back without pausing.
+    browser.wait_for("document.getElementById('player').classList.contains('idle')", 10)
+    browser.tap(*picture)
+    time.sleep(0.3)
+    wait_frames(browser)
+    shown = browser.evaluate("[document.getElementById('player').classList.contains('idle'), window.sixbit.paused,"
+                             " getComputedStyle(document.getElementById('big-play')).display]")
+    check(shown == [False, False, "block"], f"a tap on hidden controls: idle, paused, large button = {shown}")
+    # The play button pauses; every control is a 44 px target at least.
+    browser.tap(*browser.element_centre("#play"))
+    browser.wait_for("window.sixbit.paused", 10)
+    small = browser.evaluate("Array.from(document.querySelectorAll('#controls button, #seek, #big-play'))"
+                             ".filter(e => e.offsetParent !== null).map(e => [e.id, e.getBoundingClientRect()])"
+                             ".filter(([id, r]) => r.width < 44 || r.height < 44).map(([id]) => id)")
+    check(small == [], f"touch targets under 44 px: {small}")
+    return f"{pausing} taps pause, {resuming} resume; a tap shows the hidden controls; the button pauses"
+
+
+def test_fullscreen(browser, site_url, args):
+    play_page(browser, f"{site_url}index.html?sound=0&start=60")
+    # With a mouse a click on the picture pauses and plays; untouched, the
+    # controls and the pointer hide, and a move brings them back.
+    browser.click("#screen")
+    browser.wait_for("window.sixbit.paused", 10)
+    browser.click("#screen")
+    browser.wait_for("!window.sixbit.paused", 10)
+    browser.wait_for("document.getElementById('player').classList.contains('idle')", 10)
+    check(browser.evaluate("getComputedStyle(document.getElementById('player')).cursor") == "none",
+          "the pointer shows over hidden controls")
+    browser.mouse_move(300, 300)
+    browser.wait_for("!document.getElementById('player').classList.contains('idle')", 10)
+    browser.click("#fullscreen")
+    browser.wait_for("document.fullscreenElement !== null", 10)
+    time.sleep(0.3)
+    state = browser.evaluate("(() => { const c = document.getElementById('controls').getBoundingClientRect();"
+                             " return [document.fullscreenElement.id, c.top >= 0 && c.bottom <= innerHeight + 0.5,"
+                             " getComputedStyle(document.getElementById('controls')).opacity,"
+                             " document.getElementById('fullscreen').getAttribute('aria-label')]; })()")
+    check(state == ["player", True, "1", "Leave fullscreen"], f"fullscreen: element, controls inside, opacity, "
+          f"button = {state}")
+    browser.key("Escape", "Escape", 27)
+    browser.wait_for("document.fullscreenElement === null", 10)
+    wait_frames(browser)
+    check(browser.evaluate("window.sixbit.state") == "playing", "Escape in fullscreen ended the show")
+    browser.key("f", "KeyF", 70)
+    browser.wait_for("document.fullscreenElement !== null", 10)
+    browser.key("f", "KeyF", 70)
+    browser.wait_for("document.fullscreenElement === null", 10)
+    return ("clicks pause and play; the controls hide and come back; the player goes fullscreen with its "
+            "controls; Escape only leaves it; F toggles")
+
+
+# Before the page's own script: every Media Session handler and wake lock
+# the page asks for is recorded, and the wake lock is a stand-in the test
+# can release as a browser does when the page is hidden.
+MEDIA_RECORDER = """
+window.media_handlers = {};
+if (navigator.mediaSession) {
+  const set = navigator.mediaSession.setActionHandler.bind(navigator.mediaSession);
+  navigator.mediaSession.setActionHandler = (action, handler) => { window.media_handlers[action] = handler;
+                                                                  set(action, handler); };
+}
+window.wake_locks = [];
+Object.defineProperty(navigator, 'wakeLock', { value: { request: (type) => {
+  const lock = new EventTarget();
+  lock.type = type;
+  lock.released = false;
+  lock.release = () => { if (!lock.released) { lock.released = true; lock.dispatchEvent(new Event('release')); }
+                         return Promise.resolve(); };
+  window.wake_locks.push(lock);
+  return Promise.resolve(lock);
+} } });
+"""
+
+
+def test_media(browser, site_url, args):
+    browser.call("Page.addScriptToEvaluateOnNewDocument", source=MEDIA_RECORDER)
+    play_page(browser, f"{site_url}index.html?sound=0&start=30")
+    actions = sorted(browser.evaluate("Object.keys(window.media_handlers)"))
+    wanted = ["nexttrack", "pause", "play", "previoustrack", "seekbackward", "seekforward"]
+    check(all(a in actions for a in wanted), f"Media Session handlers: {actions}")
+    title = browser.evaluate("navigator.mediaSession.metadata && navigator.mediaSession.metadata.title")
+    check(title == "sixbit", f"Media Session title {title!r}")
+    browser.wait_for("window.wake_locks.length === 1 && !window.wake_locks[0].released", 10)
+
+    browser.evaluate("window.media_handlers.pause({action: 'pause'})")
+    browser.wait_for("window.sixbit.paused && window.wake_locks[0].released", 10)
+    check(browser.evaluate("navigator.mediaSession.playbackState") == "paused", "the session does not say paused")
+    browser.evaluate("window.media_handlers.pause({action: 'pause'})")  # pausing again changes nothing
+    wait_frames(browser)
+    browser.evaluate("window.media_handlers.play({action: 'play'})")
+    browser.wait_for("!window.sixbit.paused && window.wake_locks.length === 2", 10)
+    browser.evaluate("window.media_handlers.nexttrack({action: 'nexttrack'})")
+    browser.wait_for("window.sixbit.demo_time >= 45000000 && window.sixbit.demo_time < 46000000", 10)
+    browser.evaluate("window.media_handlers.seekbackward({action: 'seekbackward', seekOffset: 20})")
+    browser.wait_for("window.sixbit.demo_time >= 25000000 && window.sixbit.demo_time < 26000000", 10)
+    # The browser lets the lock go when the page is hidden; the page takes
+    # it again when it shows.
+    browser.evaluate("window.wake_locks[1].release(); document.dispatchEvent(new Event('visibilitychange'))")
+    browser.wait_for("window.wake_locks.length === 3 && !window.wake_locks[2].released", 10)
+    browser.key("Escape", "Escape", 27)
+    browser.wait_for("window.sixbit.state === 'ended' && window.wake_locks[2].released", 10)
+    return f"handlers {', '.join(actions)}; pause, play, next scene and seek back act; the wake lock follows"
+
+
+# (name, CSS width, height, device pixels per CSS pixel, touch screen)
+SCREENS = [("1920x1080", 1920, 1080, 1, False), ("1280x720", 1280, 720, 1, False),
+           ("390x844", 390, 844, 3, True), ("844x390", 844, 390, 3, True)]
+
+LAYOUT = """(() => {
+  const box = (id) => document.getElementById(id).getBoundingClientRect();
+  const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
+  const screen = box('screen'), controls = document.getElementById('controls'), legend = document.getElementById('legend');
+  const overflowing = Array.from(controls.querySelectorAll('button, input, #seek, #clock'))
+    .filter(e => e.offsetParent !== null).map(e => [e.id, e.getBoundingClientRect()])
+    .filter(([id, r]) => r.left < 0 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5).map(([id]) => id);
+  return {screen: [screen.left, screen.top, screen.width * devicePixelRatio, screen.height * devicePixelRatio],
+          width: innerWidth, height: innerHeight, overflowing: overflowing,
+          controls_fit: controls.scrollWidth <= controls.clientWidth,
+          legend: shown('legend') && legend.scrollWidth <= legend.clientWidth && legend.offsetHeight < 40,
+          help_button: shown('help-button'), fullscreen_button: shown('fullscreen')};
+})()"""
+
+
+def test_layout(browser, site_url, args):
+    summary = []
+    for name, width, height, scale, touch in SCREENS:
+        sizes = []
+        for fit in (0, 1):
+            browser.emulate(width, height, scale, touch)
+            start_page(browser, f"{site_url}index.html?sound=0&fit={fit}")
+            got = browser.evaluate(LAYOUT)
+            left, top, w, h = got["screen"]
+            where = f"{name} fit={fit}: {got}"
+            check(left >= 0 and top >= 0 and left + w / scale <= width + 0.5 and top + h / scale <= height + 0.5, where)
+            if fit:
+                # The largest size of the screen's shape.
+                check(abs(w / scale - width) < 1 or abs(h / scale - height) < 1, where)
+            else:
+                # The largest whole multiple of 320x240 in device pixels (as
+                # near as CSS lays them out: 1280 / 3 CSS pixels is 426.66).
+                multiple = min(width * scale // WIDTH, height * scale // HEIGHT)
+                check(abs(w - WIDTH * multiple) < 0.1 and abs(h - HEIGHT * multiple) < 0.1, where)
+            check(got["overflowing"] == [] and got["controls_fit"], where)
+            # The key legend on wide screens with a mouse, else the help button.
+            wide = width >= 1100 and not touch
+            check(got["legend"] == wide and got["help_button"] == (not wide) and got["fullscreen_button"], where)
+            sizes.append(f"{round(w)}x{round(h)}")
+        summary.append(f"{name}: {sizes[0]}, fitted {sizes[1]} device pixels")
+    # Without a Fullscreen API the button is not shown.
+    browser.call("Page.addScriptToEvaluateOnNewDocument",
+                 source="delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen;")
+    start_page(browser, f"{site_url}index.html?sound=0")
+    check(not browser.evaluate(LAYOUT)["fullscreen_button"], "a Fullscreen button without the Fullscreen API")
+    return "; ".join(summary)
+
+
+def test_link(browser, site_url, args):
+    browser.call("Browser.grantPermissions", permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+    play_page(browser, f"{site_url}index.html?fps=60&sound=0&until=170&fit=1&at=1")
+    browser.key("k", "KeyK", 75)
+    browser.wait_for("window.sixbit.paused", 30)
+    browser.key("n", "KeyN", 78)
+    browser.wait_for("window.sixbit.demo_time === 25000000", 30)
+    browser.key("ArrowRight", "ArrowRight", 39)
+    browser.wait_for("window.sixbit.demo_time === 30016000", 30)
+    browser.click("#link")
+    browser.wait_for("window.sixbit.links.length === 1", 10)
+    link = browser.evaluate("window.sixbit.links[0]")
+    check(link == f"{site_url}index.html?fps=60&sound=0&until=170&start=30&fit=1", f"the link: {link}")
+    browser.wait_for("document.getElementById('toast').textContent.includes('Link copied')", 10)
+    copied = browser.evaluate("navigator.clipboard.readText()")
+    check(copied == link, f"the clipboard holds {copied!r}")
+    # The link plays from that moment.
+    start_page(browser, link)
+    browser.evaluate("(() => { const shown = Module.frame_shown; window.first_frame = null;"
+                     " Module.frame_shown = (t, n) => { if (window.first_frame === null) window.first_frame = t;"
+                     " shown(t, n); }; })()")
+    browser.click("#start")
+    browser.wait_for("window.first_frame !== null", 60)
+    first = browser.evaluate("window.first_frame")
+    check(first == 30000000, f"the link's page began at {first} us")
+    return f"copied {link}, which plays from 30 s"
+
+
+TESTS = {"pixels": test_pixels, "realtime": test_realtime, "errors": test_errors, "scrub": test_scrub,
+         "signs": test_signs, "keys": test_keys, "slider": test_slider, "phone": test_phone,
+         "fullscreen": test_fullscreen, "media": test_media, "layout": test_layout, "link": test_link}
 
 
 def main():

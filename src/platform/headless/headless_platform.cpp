@@ -55,7 +55,7 @@ void headless_close() {}
 
 }  // namespace
 
-const Platform HEADLESS_PLATFORM = {"headless", headless_open, headless_close, nullptr};
+const Platform HEADLESS_PLATFORM = {"headless", headless_open, headless_close, nullptr, nullptr};
 
 void headless_script_input(const ScriptedEvent* events, int count) {
     script = events;

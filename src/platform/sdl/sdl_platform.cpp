@@ -3,9 +3,9 @@
 // The window is paced to at most max_fps frames per second. Keys of the
 // desktop alone (fullscreen, screenshot, keyboard volume) are handled here or
 // turned into the handheld's own events; the rest reach the engine. The time
-// overlay is drawn on the window after the screen is copied there, never
-// into the screen itself. Module-wide: the surfaces, the settings, the pacing
-// clock, the overlay.
+// overlay and the on-screen signs are drawn on the window after the screen
+// is copied there, never into the screen itself. Module-wide: the surfaces,
+// the settings, the pacing clock, the overlay and the sign.
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
@@ -22,6 +22,7 @@
 #include "core/fatal.h"
 #include "core/music.h"
 #include "platform/overlay/overlay_mask.h"
+#include "platform/overlay/sign_mask.h"
 #include "platform/posix/menu_program.h"
 #include "platform/posix/mixer.h"
 #include "platform/posix/signals.h"
@@ -37,6 +38,8 @@ bool sdl_open = false;
 Uint32 next_frame_due = 0;
 OverlayCopy overlay;
 std::vector<std::uint8_t> overlay_mask;
+SignCopy sign;
+std::vector<std::uint8_t> sign_mask;
 
 // The largest whole scale that fits, leaving room for window decorations
 // unless the screen is taken whole.
@@ -71,30 +74,34 @@ void toggle_fullscreen() {
     if (!set_mode(&error)) fatal_error(error.c_str());
 }
 
-// The overlay over the scaled screen: the box darkened to half, the letters
-// white.
-void draw_overlay(std::uint8_t* origin, int pitch) {
+// The overlay and the sign over the scaled screen: boxes darkened to half,
+// letters and symbols white, the sign at its fading opacity.
+void draw_on_screen(std::uint8_t* origin, int pitch, int sign_opacity_now) {
     int width = SCREEN_WIDTH * window_scale;
     int height = SCREEN_HEIGHT * window_scale;
     draw_overlay_mask(&overlay_mask, width, height, window_scale, overlay);
+    draw_sign_mask(&sign_mask, width, height, window_scale, sign);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(origin + static_cast<std::ptrdiff_t>(y) * pitch);
-        const std::uint8_t* mask = overlay_mask.data() + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* overlay_row = overlay_mask.data() + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* sign_row = sign_mask.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            if (mask[x] == OVERLAY_BOX) row[x] = (row[x] >> 1) & 0x7F7F7F;
-            else if (mask[x] == OVERLAY_INK) row[x] = 0xFFFFFF;
+            if (overlay_row[x] == OVERLAY_CLEAR && sign_row[x] == OVERLAY_CLEAR) continue;
+            row[x] = shade_pixel(shade_pixel(row[x], overlay_row[x], 256), sign_row[x], sign_opacity_now);
         }
     }
 }
 
-// Shows the composed screen, with the overlay over it when shown.
+// Shows the composed screen, with the overlay and the sign over it when shown.
 void sdl_show(const std::uint32_t* screen) {
     SDL_LockSurface(window);
     int x0 = (window->w - SCREEN_WIDTH * window_scale) / 2;
     int y0 = (window->h - SCREEN_HEIGHT * window_scale) / 2;
     auto* origin = static_cast<std::uint8_t*>(window->pixels) + y0 * window->pitch + x0 * 4;
     scale_frame(screen, SCREEN_WIDTH, SCREEN_HEIGHT, origin, window->pitch, window_scale);
-    if (overlay.shown) draw_overlay(origin, window->pitch);
+    int opacity = sign_opacity(sign, SDL_GetTicks());
+    if (opacity == 0) sign.shown = false;
+    if (overlay.shown || sign.shown) draw_on_screen(origin, window->pitch, opacity);
     SDL_UnlockSurface(window);
     SDL_Flip(window);
 }
@@ -134,8 +141,10 @@ bool sdl_poll(InputEvent* out) {
             break;
         case SDL_KEYDOWN: {
             SDLKey key = event.key.keysym.sym;
-            bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+            SDLMod mod = event.key.keysym.mod;
+            bool alt = (mod & KMOD_ALT) != 0;
+            bool plain = (mod & (KMOD_CTRL | KMOD_ALT | KMOD_META)) == 0;
+            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) || (key == SDLK_f && plain)) {
                 toggle_fullscreen();
             } else if (key == SDLK_F12) {
                 if (settings.screenshot) settings.screenshot();
@@ -143,6 +152,8 @@ bool sdl_poll(InputEvent* out) {
                 *out = {INPUT_BUTTON_DOWN, BUTTON_VOL_UP};
             } else if (key == SDLK_MINUS || key == SDLK_KP_MINUS) {
                 *out = {INPUT_BUTTON_DOWN, BUTTON_VOL_DOWN};
+            } else if (key == SDLK_n && (mod & KMOD_SHIFT) != 0) {
+                *out = {INPUT_KEY_DOWN, KEY_SHIFT_N};
             } else {
                 *out = {INPUT_KEY_DOWN, key};
             }
@@ -214,6 +225,7 @@ void set_icon(const std::string& file) {
 bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickSource** ticks, std::string* error) {
     settings = wanted;
     overlay = OverlayCopy();
+    sign = SignCopy();
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK);
     sdl_open = true;
@@ -260,10 +272,11 @@ bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickS
 }
 
 void sdl_set_overlay(const Overlay* wanted) { keep_overlay(&overlay, wanted); }
+void sdl_show_sign(const Sign* wanted) { keep_sign(&sign, wanted, SDL_GetTicks()); }
 
 }  // namespace
 
-const Platform SDL_PLATFORM = {"sdl", sdl_open_platform, sdl_close, sdl_set_overlay};
+const Platform SDL_PLATFORM = {"sdl", sdl_open_platform, sdl_close, sdl_set_overlay, sdl_show_sign};
 
 void scale_frame(const std::uint32_t* frame, int width, int height, std::uint8_t* out, int pitch, int scale) {
     for (int y = 0; y < height; ++y) {

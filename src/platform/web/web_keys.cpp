@@ -1,5 +1,6 @@
 // Browser keys to the desktop's keys: the SDL 1.2 key symbols by name, the
-// desktop window's own keys, and the volume keys of the SDL platform.
+// desktop window's own keys, and the volume keys of the SDL platform; only
+// the keys the show reacts to are taken.
 #include "platform/web/web_keys.h"
 
 #include <cstring>
@@ -49,26 +50,30 @@ KeyAction input(int type, int code) { return {KEY_ACTION_INPUT, type, code}; }
 
 }  // namespace
 
-KeyAction key_action(const char* key, const char* code, bool alt) {
-    bool enter = same(key, "Enter");
-    if (same(key, "F11") || (alt && enter)) return {KEY_ACTION_FULLSCREEN, 0, 0};
+KeyAction key_action(const char* key, const char* code, int modifiers) {
+    const KeyAction none = {KEY_ACTION_NONE, 0, 0};
+    if ((modifiers & (KEY_MOD_CTRL | KEY_MOD_ALT | KEY_MOD_META)) != 0) return none;
+    if (same(key, "F11") || same(key, "f") || same(key, "F")) return {KEY_ACTION_FULLSCREEN, 0, 0};
     if (same(key, "F12")) return {KEY_ACTION_SCREENSHOT, 0, 0};
     if (same(key, "+") || same(key, "=") || same(code, "NumpadAdd")) return input(INPUT_BUTTON_DOWN, BUTTON_VOL_UP);
     if (same(key, "-") || same(code, "NumpadSubtract")) return input(INPUT_BUTTON_DOWN, BUTTON_VOL_DOWN);
+    // Tab moves the focus through the page's controls.
+    if (same(key, "Tab")) return none;
 
-    if (int symbol = find_symbol(KEYPAD_KEYS, code)) return input(INPUT_KEY_DOWN, symbol);
-    if (int symbol = find_symbol(NAMED_KEYS, key)) return input(INPUT_KEY_DOWN, symbol);
+    int symbol = find_symbol(KEYPAD_KEYS, code);
+    if (symbol == 0) symbol = find_symbol(NAMED_KEYS, key);
     // A digit key is its digit with or without Shift, as SDL 1.2 names the
     // key, not the character it types.
-    if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && code[6] == '\0') {
-        return input(INPUT_KEY_DOWN, code[5]);
+    if (symbol == 0 && std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && code[6] == '\0') {
+        symbol = code[5];
     }
     // Other characters of one byte: letters in lower case, as SDL 1.2's
-    // symbols are.
-    if (key[0] > ' ' && key[0] < 127 && key[1] == '\0') {
-        int c = key[0];
-        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-        return input(INPUT_KEY_DOWN, c);
+    // symbols are, but for N with Shift (the previous scene).
+    if (symbol == 0 && key[0] > ' ' && key[0] < 127 && key[1] == '\0') {
+        symbol = key[0];
+        if (symbol >= 'A' && symbol <= 'Z') symbol += 'a' - 'A';
+        if (symbol == KEY_N && (modifiers & KEY_MOD_SHIFT) != 0) symbol = KEY_SHIFT_N;
     }
-    return {KEY_ACTION_NONE, 0, 0};
+    if (symbol == 0 || key_command(symbol) == CMD_NONE) return none;
+    return input(INPUT_KEY_DOWN, symbol);
 }

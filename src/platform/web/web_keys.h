@@ -1,14 +1,22 @@
 // What a browser key press means to the show: the page's keyboard events
-// (KeyboardEvent.key and .code) turned into the desktop's keys. Letters,
-// digits and punctuation become their SDL 1.2 key symbols, as the engine
-// expects; + and - are the joystick's volume buttons; F11 and Alt+Enter
-// toggle fullscreen, F12 saves a screenshot, as in the desktop window.
+// (KeyboardEvent.key and .code) turned into the desktop's keys. The page
+// takes only the keys the show uses; every other key, and every key held
+// with Ctrl, Alt or Meta, stays the browser's (F5, Tab, Enter, /...). Tab,
+// the desktop's overlay key, moves the focus on a page: I shows the overlay
+// there. + and - are the joystick's volume buttons; F and F11 toggle
+// fullscreen, F12 saves a screenshot, as in the desktop window.
 #pragma once
 
-constexpr int KEY_ACTION_NONE = 0;        // a key the show does not know
+constexpr int KEY_ACTION_NONE = 0;        // not the show's: the browser acts on it
 constexpr int KEY_ACTION_INPUT = 1;       // an input event for the engine
 constexpr int KEY_ACTION_FULLSCREEN = 2;
 constexpr int KEY_ACTION_SCREENSHOT = 3;
+
+// Modifier keys held, as bits.
+constexpr int KEY_MOD_SHIFT = 1;
+constexpr int KEY_MOD_CTRL = 2;
+constexpr int KEY_MOD_ALT = 4;
+constexpr int KEY_MOD_META = 8;
 
 struct KeyAction {
     int kind;        // one of KEY_ACTION_*
@@ -17,5 +25,5 @@ struct KeyAction {
 };
 
 // `key` and `code` as the browser names them ("a", "KeyA"; "Escape",
-// "Escape"; "+", "NumpadAdd"), `alt` whether Alt is held.
-KeyAction key_action(const char* key, const char* code, bool alt);
+// "Escape"; "+", "NumpadAdd"), `modifiers` the KEY_MOD_ bits held.
+KeyAction key_action(const char* key, const char* code, int modifiers);

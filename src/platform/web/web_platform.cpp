@@ -1,17 +1,17 @@
 // The browser platform. The composed screen is converted to the canvas's
-// RGBA layout and put on the canvas each frame. Key presses arrive from the
-// window's keydown events into a small queue, one taken per poll as the
-// desktop's event queue gives them. The music is pulled by a Web Audio
-// script processor in blocks of 4096 samples from the same callback the
-// desktop's audio thread calls; the browser runs it between frames, on the
-// one thread a page has. The time overlay goes on a canvas of its own laid
-// over the screen's, so the screen's pixels (and F12's PNG) never hold it.
-// Module-wide: the canvas pixels, the overlay, the key queue, the audio block
-// and the callback.
+// RGBA layout and put on the canvas each frame. Key presses and the page's
+// own controls arrive from the page (web_key, web_command) into a small
+// queue, one taken per poll as the desktop's event queue gives them. The
+// music is pulled by a Web Audio script processor in blocks of 4096 samples
+// from the same callback the desktop's audio thread calls; the browser runs
+// it between frames, on the one thread a page has. The time overlay and the
+// on-screen signs go on a canvas of their own laid over the screen's, so the
+// screen's pixels (and F12's PNG) never hold them. Module-wide: the canvas
+// pixels, the overlay and the sign, the input queue, the audio block and
+// the callback.
 #include "platform/web/web_platform.h"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <cstring>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "core/clock.h"
 #include "core/display.h"
 #include "platform/overlay/overlay_mask.h"
+#include "platform/overlay/sign_mask.h"
 #include "platform/posix/mixer.h"
 #include "platform/web/surface_format.h"
 #include "platform/web/web_keys.h"
@@ -37,13 +38,18 @@ EM_JS(void, canvas_put, (const void* pixels, int width, int height), {
     Module.sixbit_canvas_context.putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 
-// ---- the time overlay: RGBA on the page's overlay canvas, transparent
-// but for the half-dark box and the white letters.
+// ---- the time overlay and the sign: RGBA on the page's overlay canvas,
+// transparent but for the half-dark boxes and the white letters; the sign
+// over the overlay at its fading opacity.
 
 OverlayCopy overlay;
+SignCopy sign;
 bool overlay_on_canvas = false;
 std::vector<std::uint8_t> overlay_mask;
+std::vector<std::uint8_t> sign_mask;
 std::uint8_t overlay_pixels[SCREEN_WIDTH * SCREEN_HEIGHT * 4];
+
+std::uint32_t now_ms() { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(emscripten_get_now())); }
 
 EM_JS(void, overlay_put, (const void* pixels, int width, int height), {
     const canvas = Module["overlay_canvas"];
@@ -52,26 +58,41 @@ EM_JS(void, overlay_put, (const void* pixels, int width, int height), {
     canvas.getContext("2d").putImageData(new ImageData(bytes, width, height), 0, 0);
 });
 
-void draw_overlay() {
+void draw_overlay(int opacity) {
     draw_overlay_mask(&overlay_mask, SCREEN_WIDTH, SCREEN_HEIGHT, 1, overlay);
+    draw_sign_mask(&sign_mask, SCREEN_WIDTH, SCREEN_HEIGHT, 1, sign);
     for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) {
         std::uint8_t m = overlay_mask[i];
-        std::uint8_t level = m == OVERLAY_INK ? 255 : 0;
-        std::uint8_t alpha = m == OVERLAY_INK ? 255 : m == OVERLAY_BOX ? 128 : 0;
-        overlay_pixels[4 * i] = overlay_pixels[4 * i + 1] = overlay_pixels[4 * i + 2] = level;
-        overlay_pixels[4 * i + 3] = alpha;
+        int level = m == OVERLAY_INK ? 255 : 0;
+        int alpha = m == OVERLAY_INK ? 255 : m == OVERLAY_BOX ? 128 : 0;
+        std::uint8_t s = sign_mask[i];
+        if (s != OVERLAY_CLEAR) {
+            // The sign over the overlay (Porter and Duff's "over").
+            int sign_level = s == OVERLAY_INK ? 255 : 0;
+            int sign_alpha = (s == OVERLAY_INK ? 255 : 128) * opacity >> 8;
+            int under = alpha * (255 - sign_alpha) / 255;
+            int out = sign_alpha + under;
+            level = out > 0 ? (sign_level * sign_alpha + level * under) / out : 0;
+            alpha = out;
+        }
+        overlay_pixels[4 * i] = overlay_pixels[4 * i + 1] = overlay_pixels[4 * i + 2] = static_cast<std::uint8_t>(level);
+        overlay_pixels[4 * i + 3] = static_cast<std::uint8_t>(alpha);
     }
     overlay_put(overlay_pixels, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
 void web_set_overlay(const Overlay* wanted) { keep_overlay(&overlay, wanted); }
+void web_show_sign(const Sign* wanted) { keep_sign(&sign, wanted, now_ms()); }
 
 void web_show(const std::uint32_t* screen) {
     convert_pixels(screen, canvas_pixels, SCREEN_WIDTH * SCREEN_HEIGHT, CANVAS_FORMAT);
     canvas_put(canvas_pixels, SCREEN_WIDTH, SCREEN_HEIGHT);
-    // Drawn while shown, cleared once when hidden.
-    if (overlay.shown || overlay_on_canvas) draw_overlay();
-    overlay_on_canvas = overlay.shown;
+    int opacity = sign_opacity(sign, now_ms());
+    if (opacity == 0) sign.shown = false;
+    // Drawn while shown, cleared once when both are gone.
+    bool shown = overlay.shown || sign.shown;
+    if (shown || overlay_on_canvas) draw_overlay(opacity);
+    overlay_on_canvas = shown;
 }
 
 // ---- input
@@ -95,38 +116,6 @@ bool web_poll(InputEvent* out) {
     return true;
 }
 
-EM_JS(void, page_toggle_fullscreen, (), {
-    if (Module["toggle_fullscreen"]) Module["toggle_fullscreen"]();
-});
-
-EM_JS(void, page_save_screenshot, (), {
-    if (Module["save_screenshot"]) Module["save_screenshot"]();
-});
-
-// Runs inside the browser's keydown handler, so the fullscreen request
-// counts as the user's gesture. Returning true keeps the browser from acting
-// on the key too (Space scrolling the page, F11 its own fullscreen); keys
-// held with Ctrl or Meta stay the browser's.
-EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*) {
-    if (event->ctrlKey || event->metaKey) return false;
-    KeyAction action = key_action(event->key, event->code, event->altKey);
-    // SDL 1.2 does not repeat keys unless asked to; the show never asks.
-    if (event->repeat && action.kind != KEY_ACTION_NONE) return true;
-    switch (action.kind) {
-        case KEY_ACTION_INPUT:
-            queue_event({action.event_type, action.code});
-            return true;
-        case KEY_ACTION_FULLSCREEN:
-            page_toggle_fullscreen();
-            return true;
-        case KEY_ACTION_SCREENSHOT:
-            page_save_screenshot();
-            return true;
-        default:
-            return false;
-    }
-}
-
 // ---- audio
 
 constexpr int AUDIO_BLOCK = 4096;  // samples, as on the desktop
@@ -136,7 +125,9 @@ bool audio_paused = true;
 int music_blocks = 0;  // blocks of music played, for the page to see the sound running
 
 // Connects a script processor that, for every block the browser wants,
-// calls web_audio_block and copies the 16-bit samples it made as floats.
+// calls web_audio_block and copies the 16-bit samples it made as floats;
+// into the page's `audio_output` node when it has one (its way to the
+// speakers), else straight to the speakers.
 EM_JS(int, audio_connect, (int samples), {
     const context = Module["audio_context"];
     if (!context) return 0;
@@ -147,7 +138,7 @@ EM_JS(int, audio_connect, (int samples), {
         const out = event.outputBuffer.getChannelData(0);
         for (let i = 0; i < samples; i++) out[i] = pcm[i] / 32768;
     };
-    node.connect(context.destination);
+    node.connect(Module["audio_output"] || context.destination);
     Module.sixbit_audio_node = node;
     return 1;
 });
@@ -181,24 +172,17 @@ const InputDevice WEB_INPUT = {web_poll};
 const AudioDevice WEB_AUDIO = {web_audio_open, web_audio_pause, web_audio_close};
 const TickSource WEB_TICKS = {web_ticks, nullptr};
 
-bool web_open(const PlatformSettings& settings, Devices* out, const TickSource** ticks, std::string* error) {
+bool web_open(const PlatformSettings& settings, Devices* out, const TickSource** ticks, std::string*) {
     overlay = OverlayCopy();
+    sign = SignCopy();
     queue_first = 0;
     queue_count = 0;
-    if (emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, on_key_down) !=
-        EMSCRIPTEN_RESULT_SUCCESS) {
-        *error = "init_video: cannot listen to the page's keys";
-        return false;
-    }
     *out = {&WEB_VIDEO, &WEB_INPUT, settings.sound ? &WEB_AUDIO : nullptr, &SOFTWARE_MIXER, nullptr};
     *ticks = &WEB_TICKS;
     return true;
 }
 
-void web_close() {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-    web_audio_close();
-}
+void web_close() { web_audio_close(); }
 
 }  // namespace
 
@@ -217,4 +201,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE std::int16_t* web_audio_block() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE int web_music_blocks() { return music_blocks; }
 
-const Platform WEB_PLATFORM = {"web", web_open, web_close, web_set_overlay};
+// A key press from the page's keydown handler: what it means to the show
+// (a KEY_ACTION_ value; KEY_ACTION_NONE leaves the key to the browser).
+// `press` 0 only asks (a held key's repeats, which SDL 1.2 never sends);
+// 1 also queues its input event. Fullscreen and the screenshot are the
+// page's to do, inside the same handler, where a browser allows them.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_key(const char* key, const char* code, int modifiers, int press) {
+    KeyAction action = key_action(key, code, modifiers);
+    if (press != 0 && action.kind == KEY_ACTION_INPUT) queue_event({action.event_type, action.code});
+    return action.kind;
+}
+
+// A command from the page's controls (play, pause, mute, the scene
+// buttons, media keys), queued as a key press would be.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_command(int command) { queue_event({INPUT_COMMAND, command}); }
+
+const Platform WEB_PLATFORM = {"web", web_open, web_close, web_set_overlay, web_show_sign};

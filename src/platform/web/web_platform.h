@@ -1,13 +1,14 @@
 // The browser platform (WebAssembly): the page's canvas shows the screen,
-// the page's key presses are the input, Web Audio plays the music and the
-// browser's clock gives the ticks. There is no menu program and no hardware
-// mixer: the volume buttons scale the music this program plays.
+// the page's key presses and controls are the input, Web Audio plays the
+// music and the browser's clock gives the ticks. There is no menu program
+// and no hardware mixer: the volume scales the music this program plays.
 //
 // What it needs of the page, on the module object: `canvas`, a 320x240
 // canvas element; `audio_context`, an AudioContext at 44,100 Hz made at the
 // user's start gesture (none: the show plays silent); and optionally
-// `overlay_canvas`, a 320x240 canvas over the screen for the time overlay,
-// and `toggle_fullscreen()` and `save_screenshot()` for F11 and F12.
+// `overlay_canvas`, a 320x240 canvas over the screen for the time overlay
+// and the signs. The page hands its key presses to web_key and its
+// controls' commands to web_command (exported functions).
 #pragma once
 
 #include "platform/platform.h"

@@ -19,12 +19,13 @@ set(stage ${CMAKE_CURRENT_BINARY_DIR}/web_stage)
 set_target_properties(sixbit-web PROPERTIES OUTPUT_NAME sixbit SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${stage})
 # The page calls main at its start button, with its own command line (the
 # browser tests also remove a data file through FS_unlink to see a fatal
-# error on the page); the asset pack sits at the root of the file system,
+# error on the page), hands key presses over with ccall and reads the scene
+# names with UTF8ToString; the asset pack sits at the root of the file system,
 # where the program looks first.
 target_link_options(sixbit-web PRIVATE
   -sENVIRONMENT=web
   -sINVOKE_RUN=0
-  -sEXPORTED_RUNTIME_METHODS=callMain,FS_unlink
+  -sEXPORTED_RUNTIME_METHODS=callMain,FS_unlink,ccall,UTF8ToString
   -sINITIAL_MEMORY=64MB
   -sALLOW_MEMORY_GROWTH=1
   "SHELL:--preload-file ${SIXBIT_WEB_DATA}/gfx@/gfx"
