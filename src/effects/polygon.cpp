@@ -8,6 +8,8 @@
 
 #include "core/fatal.h"
 #include "kernels/kernels.h"
+#include "kernels/numbers/float_steps.h"
+#include "kernels/numbers/reciprocal.h"
 #include "kernels/numbers/truncate.h"
 
 float sin_table[ANGLE_STEPS];
@@ -46,32 +48,52 @@ int clamp_column(int x, int x_limit) {
 }
 
 // One of Q, S, T as a linear function of the screen offset (sx, sy); the
-// constant term already carries the focal length.
+// constant term already carries the focal length. Its value at both ends of
+// every span is per_x sx + per_y sy + constant, in the float steps of
+// kernels/numbers/float_steps.h (on a CPU without floating point, faster
+// than the float library with the same bits), the slopes unpacked once. Out
+// of line, as are the texel's sums below: the float steps' fast paths are
+// long, and many of them in one function put the ARM's constants out of a
+// load's reach.
 struct Plane {
-    float per_x, per_y, constant;
-    float at(float sx, float sy) const { return per_x * sx + per_y * sy + constant; }
+    FloatFactor per_x, per_y;
+    float constant;
+    __attribute__((noinline)) float at(float sx, float sy) const {
+        return float_add(float_add(float_mul(per_x, sx), float_mul(per_y, sy)), constant);
+    }
 };
 
 // d . (a x b) with d = (sx, sy, 256).
 Plane cross_plane(float ax, float ay, float az, float bx, float by, float bz) {
-    return {ay * bz - az * by, az * bx - ax * bz, (ax * by - ay * bx) * FOCAL_LENGTH};
+    return {float_factor(ay * bz - az * by), float_factor(az * bx - ax * bz), (ax * by - ay * bx) * FOCAL_LENGTH};
+}
+
+// The texture's coordinates of the triangle's corners enter every texel as
+// 256 (c0 + s c1 + t c2).
+__attribute__((noinline)) float texel_coordinate(float c0, const FloatFactor& c1, const FloatFactor& c2, float s,
+                                                 float t, const FloatFactor& by_256) {
+    return float_mul(by_256, float_add(float_add(c0, float_mul(c1, s)), float_mul(c2, t)));
 }
 
 struct TextureMapping {
     Plane q, s, t;
-    float tu0, tu1, tu2;
-    float tv0, tv1, tv2;
+    float tu0;
+    FloatFactor tu1, tu2;
+    float tv0;
+    FloatFactor tv1, tv2;
+    FloatFactor by_256;
 
     // Texel coordinates in 8.8 fixed point of the point seen at (sx, sy);
-    // false when the view runs along the triangle's plane (Q = 0).
+    // false when the view runs along the triangle's plane (Q = 0). 1 / Q is
+    // the division's own result (kernels/numbers/reciprocal.h).
     bool texel_at(float sx, float sy, int& u, int& v) const {
         float q_value = q.at(sx, sy);
         if (float_is_zero(q_value)) return false;
-        float w = 1.0f / q_value;
-        float s_value = s.at(sx, sy) * w;
-        float t_value = t.at(sx, sy) * w;
-        u = trunc_to_int(256.0f * (tu0 + s_value * tu1 + t_value * tu2));
-        v = trunc_to_int(256.0f * (tv0 + s_value * tv1 + t_value * tv2));
+        const FloatFactor w = float_factor(reciprocal(q_value));
+        float s_value = float_mul(w, s.at(sx, sy));
+        float t_value = float_mul(w, t.at(sx, sy));
+        u = trunc_to_int(texel_coordinate(tu0, tu1, tu2, s_value, t_value, by_256));
+        v = trunc_to_int(texel_coordinate(tv0, tv1, tv2, s_value, t_value, by_256));
         return true;
     }
 };
@@ -201,7 +223,7 @@ void edge_scan(int x0, int y0, int x1, int y1, const Viewport& viewport) {
         float x = static_cast<float>(xt);
         for (int y = yt; y < yb; ++y) {
             table[y] = clamp_column(trunc_to_int(x), viewport.x_limit);
-            x += slope;
+            x = float_add(x, slope);
         }
         table[yb] = clamp_column(xb, viewport.x_limit);
     } else {
@@ -245,8 +267,13 @@ void polygon_draw(const MeshPolygon* polygon, const CameraVertex* camera_vertice
         cross_plane(ax, ay, az, bx, by, bz),
         cross_plane(bx, by, bz, v0.x, v0.y, v0.z),
         cross_plane(v0.x, v0.y, v0.z, ax, ay, az),
-        static_cast<float>(polygon->tu0), static_cast<float>(polygon->tu1), static_cast<float>(polygon->tu2),
-        static_cast<float>(polygon->tv0), static_cast<float>(polygon->tv1), static_cast<float>(polygon->tv2),
+        static_cast<float>(polygon->tu0),
+        float_factor(static_cast<float>(polygon->tu1)),
+        float_factor(static_cast<float>(polygon->tu2)),
+        static_cast<float>(polygon->tv0),
+        float_factor(static_cast<float>(polygon->tv1)),
+        float_factor(static_cast<float>(polygon->tv2)),
+        float_factor(256.0f),
     };
 
     for (int y = s.row_min; y <= s.row_max; ++y) {

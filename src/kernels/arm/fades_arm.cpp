@@ -6,7 +6,6 @@ namespace {
 // What does not fit in the four argument registers.
 struct FadeClutRow {
     const std::uint32_t* palette;
-    const std::int8_t* table;
     std::uint32_t weight;
     std::uint32_t step;
     std::int32_t width;
@@ -14,14 +13,17 @@ struct FadeClutRow {
 
 }  // namespace
 
-// The reference's steps in a whole function, so that all fourteen registers
-// are ours: nine hold the pointers, the weight, its step, the row's end and
-// the top-bits mask, five the pixel's values. 32 instructions a pixel,
-// against 37 from the compiler, which ran out of registers and reloaded the
-// step and the end from the stack.
+// The reference's result with the fade table's entries worked out, not read:
+// a row of the table is 256 bytes and the weight moves to another row almost
+// every pixel, so the table's 64 KB would stream through the 16 KB data
+// cache beside the two pictures. Each entry trunc(w (j - 128) / 256) is w
+// times the signed byte difference d, rounded toward zero (255 added to a
+// negative product before the arithmetic shift by 8), exactly the table's
+// float product w / 256 x d. A whole function, so that all fourteen
+// registers are ours; 39 instructions a pixel, three of them multiplies.
 //   r0 out, r1 under, r2 over, r3 the FadeClutRow record, then
-//   r3 palette, r4 fade table, r5 weight, r6 step, r7 end of out, r8 TOP_BITS,
-//   r9 a, r10 b / the columns / the steps, r11 the table row, r12 and lr spare.
+//   r3 palette, r4 weight, r5 step, r6 end of out, r7 a, r8 b, r9 w,
+//   r10, r11, r12 and lr the channel's values.
 extern "C" void sixbit_fade_row_clut_arm(std::uint32_t* out, const std::uint32_t* under, const std::uint8_t* over,
                                          const FadeClutRow* row);
 asm(R"(
@@ -34,56 +36,51 @@ sixbit_fade_row_clut_arm:
     ldr r4, [r3, #4]
     ldr r5, [r3, #8]
     ldr r6, [r3, #12]
-    ldr r7, [r3, #16]
     ldr r3, [r3, #0]
-    cmp r7, #0
+    cmp r6, #0
     ble 2f
-    add r7, r0, r7, lsl #2
-    mov r8, #0x80
-    orr r8, r8, r8, lsl #8
-    orr r8, r8, r8, lsl #16
+    add r6, r0, r6, lsl #2
+    @ One channel at bit \shift: r11 = a >> shift, r10 = its signed byte
+    @ difference, lr = w d rounded toward zero, then a + that, masked, into r12.
+    .macro fade_channel shift
+    mov r11, r7, lsr #\shift
+    rsb r10, r11, r8, lsr #\shift
+    mov r10, r10, lsl #24
+    mov r10, r10, asr #24
+    mul lr, r10, r9
+    mov r10, lr, asr #31
+    add lr, lr, r10, lsr #24
+    add r11, r11, lr, asr #8
+    .endm
 1:
-    ldrb r9, [r2], #1
-    ldr r9, [r3, r9, lsl #2]
-    ldr r10, [r1], #4
-    eor r11, r9, r10
-    and r11, r11, r8
-    orr r10, r10, r8
-    bic r12, r9, r8
-    sub r10, r10, r12
-    eor r10, r10, r11
-    and r11, r5, #0xff00
-    add r11, r11, r4
-    add r5, r5, r6
-    ldrb r12, [r11, r10, lsr #24]
-    mov lr, r10, lsl #8
-    ldrb lr, [r11, lr, lsr #24]
-    mov r10, r10, lsl #16
-    ldrb r10, [r11, r10, lsr #24]
-    mov r10, r10, lsl #8
-    orr r10, r10, lr, lsl #16
-    orr r10, r10, r12, lsl #24
-    bic r11, r9, r8
-    bic r12, r10, r8
-    add r11, r11, r12
-    eor r10, r10, r9
-    and r10, r10, r8
-    eor r11, r11, r10
+    ldrb r7, [r2], #1
+    ldr r8, [r1], #4
+    mov r9, r4, lsr #8
+    ldr r7, [r3, r7, lsl #2]
+    and r9, r9, #0xff
+    add r4, r4, r5
     ldrb r12, [r0]
-    bic r11, r11, #0xff
-    orr r11, r11, r12
-    str r11, [r0], #4
-    cmp r0, r7
+    fade_channel 8
+    and r11, r11, #0xff
+    orr r12, r12, r11, lsl #8
+    fade_channel 16
+    and r11, r11, #0xff
+    orr r12, r12, r11, lsl #16
+    fade_channel 24
+    orr r12, r12, r11, lsl #24
+    str r12, [r0], #4
+    cmp r0, r6
     bne 1b
 2:
     pop {r4, r5, r6, r7, r8, r9, r10, r11, lr}
     bx lr
     .size sixbit_fade_row_clut_arm, .-sixbit_fade_row_clut_arm
+    .purgem fade_channel
 )");
 
 void fade_row_clut_arm(std::uint32_t* out, const std::uint32_t* under, const std::uint8_t* over,
                        const std::uint32_t* palette, std::uint32_t weight, std::uint32_t step, std::int32_t width,
-                       const std::int8_t* table) {
-    const FadeClutRow row = {palette, table, weight, step, width};
+                       const std::int8_t*) {
+    const FadeClutRow row = {palette, weight, step, width};
     sixbit_fade_row_clut_arm(out, under, over, &row);
 }
