@@ -111,7 +111,7 @@ void plane3d_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::
 
     Viewport viewport = {dst->width + 1, dst->height, dst->width / 2, dst->height / 2, dst->width, pixels8(dst)};
     std::memcpy(dst->palette, src1->palette, 256 * sizeof(std::uint32_t));
-    std::memset(dst->pixels, 0, static_cast<std::size_t>(dst->width) * static_cast<std::size_t>(dst->height));
+    zero_bytes(pixels8(dst), dst->width * dst->height);
 
     CameraPose pose = camera_pose(waypoint, t);
     rotation_from_angles(pose.rot_x, pose.rot_y, pose.rot_z, plane_mesh->rotation);

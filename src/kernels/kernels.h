@@ -67,6 +67,9 @@ using RotozoomClut = void(std::uint32_t* out, std::int32_t width, std::int32_t h
 // ((u >> 8) & 0xff), u and v growing by du and dv (mod 2^32).
 using TextureSpan = void(std::uint8_t* out, const std::uint8_t* texture, std::int32_t len, std::uint32_t u,
                          std::uint32_t v, std::uint32_t du, std::uint32_t dv);
+// -- Clearing
+// count bytes of zero from out: a picture cleared before it is drawn.
+using ZeroBytes = void(std::uint8_t* out, std::int32_t count);
 // -- The mask fade
 // One row of over (truecolor) blended onto under into out (which may be
 // under): per R, G and B byte a + table[w][128 + b - a] mod 256, a from over
@@ -91,6 +94,7 @@ BackgroundRow background_row_c;
 TileBand tile_band_c;
 RotozoomClut rotozoom_clut_c;
 TextureSpan texture_span_c;
+ZeroBytes zero_bytes_c;
 FadeRow fade_row_c;
 FadeRowClut fade_row_clut_c;
 

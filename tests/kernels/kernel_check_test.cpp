@@ -395,6 +395,19 @@ TEST(KernelCheck, TextureSpan) {
     });
 }
 
+TEST(KernelCheck, ZeroBytes) {
+    for_each_seed([](Random& random) {
+        const std::int32_t count = random.one_in(8) ? 20480 + random.below(64) : random.below(300);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(random.next() | 1);
+        Guarded<std::uint8_t> got(bytes, random.below(16));
+        Guarded<std::uint8_t> want = got;
+        zero_bytes(got.data(), count);
+        zero_bytes_c(want.data(), count);
+        ASSERT_TRUE(same_output(got, want)) << "count " << count;
+    });
+}
+
 // The fade rows' weight: bits 8-15 pick the table row; any start and step,
 // the mask's own (growing by at most a row or two a pixel) more often.
 void fade_weight(Random& random, std::uint32_t& weight, std::uint32_t& step) {

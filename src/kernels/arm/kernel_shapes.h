@@ -13,6 +13,7 @@ RiseBlur rise_blur_arm;
 BackgroundRow background_row_arm;
 TileBand tile_band_arm;
 TextureSpan texture_span_arm;
+ZeroBytes zero_bytes_arm;
 FadeRowClut fade_row_clut_arm;
 
 constexpr const char* KERNEL_TARGET = "32-bit ARM";
@@ -28,5 +29,6 @@ inline constexpr BackgroundRow* background_row = background_row_arm;
 inline constexpr TileBand* tile_band = tile_band_arm;
 inline constexpr RotozoomClut* rotozoom_clut = rotozoom_clut_c;
 inline constexpr TextureSpan* texture_span = texture_span_arm;
+inline constexpr ZeroBytes* zero_bytes = zero_bytes_arm;
 inline constexpr FadeRow* fade_row = fade_row_c;
 inline constexpr FadeRowClut* fade_row_clut = fade_row_clut_arm;

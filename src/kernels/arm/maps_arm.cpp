@@ -96,14 +96,80 @@ void tile_band_arm(std::uint32_t* out, std::int32_t width, std::int32_t blocks, 
 
 // Bits 8-15 of u depend only on u mod 2^16: stepped shifted up by 16, they
 // are the top byte, and one shift picks the column (one instruction a pixel
-// fewer than masking it out).
+// fewer than masking it out). Four texels are gathered into a word and
+// stored at once where out is on a word boundary: the write buffer takes a
+// quarter of the entries that byte stores would give it, so it keeps up.
+//   r0 out, r1 texture, r2 pixels left, r3 u << 16, r4 v, r5 du << 16,
+//   r6 dv, r7 to r10 four texels.
+extern "C" void sixbit_texture_span_arm(std::uint8_t* out, const std::uint8_t* texture, std::int32_t len,
+                                        std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv);
+asm(R"(
+    .text
+    .align 2
+    .global sixbit_texture_span_arm
+    .type sixbit_texture_span_arm, %function
+sixbit_texture_span_arm:
+    push {r4, r5, r6, r7, r8, r9, r10, lr}
+    ldr r4, [sp, #32]
+    ldr r5, [sp, #36]
+    ldr r6, [sp, #40]
+    mov r3, r3, lsl #16
+    mov r5, r5, lsl #16
+    @ The texel's offset into \reg, and the coordinates one pixel on.
+    .macro span_offset reg
+    and \reg, r4, #0xff00
+    orr \reg, \reg, r3, lsr #24
+    add r3, r3, r5
+    add r4, r4, r6
+    .endm
+    @ Byte by byte up to a word boundary.
+1:
+    cmp r2, #0
+    ble 9f
+    tst r0, #3
+    beq 2f
+    span_offset r7
+    ldrb r7, [r1, r7]
+    sub r2, r2, #1
+    strb r7, [r0], #1
+    b 1b
+    @ Four texels a word.
+2:
+    subs r2, r2, #4
+    blt 4f
+3:
+    span_offset r7
+    span_offset r8
+    span_offset r9
+    span_offset r10
+    ldrb r7, [r1, r7]
+    ldrb r8, [r1, r8]
+    ldrb r9, [r1, r9]
+    ldrb r10, [r1, r10]
+    orr r7, r7, r8, lsl #8
+    orr r7, r7, r9, lsl #16
+    orr r7, r7, r10, lsl #24
+    str r7, [r0], #4
+    subs r2, r2, #4
+    bge 3b
+    @ The last one to three bytes.
+4:
+    adds r2, r2, #4
+    beq 9f
+5:
+    span_offset r7
+    ldrb r7, [r1, r7]
+    subs r2, r2, #1
+    strb r7, [r0], #1
+    bne 5b
+9:
+    pop {r4, r5, r6, r7, r8, r9, r10, lr}
+    bx lr
+    .size sixbit_texture_span_arm, .-sixbit_texture_span_arm
+    .purgem span_offset
+)");
+
 void texture_span_arm(std::uint8_t* out, const std::uint8_t* texture, std::int32_t len, std::uint32_t u,
                       std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
-    std::uint32_t high_u = u << 16;
-    const std::uint32_t high_du = du << 16;
-    for (std::int32_t j = 0; j < len; ++j) {
-        out[j] = texture[(v & 0xff00u) | (high_u >> 24)];
-        high_u += high_du;
-        v += dv;
-    }
+    sixbit_texture_span_arm(out, texture, len, u, v, du, dv);
 }

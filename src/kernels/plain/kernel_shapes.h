@@ -14,5 +14,6 @@ inline constexpr BackgroundRow* background_row = background_row_c;
 inline constexpr TileBand* tile_band = tile_band_c;
 inline constexpr RotozoomClut* rotozoom_clut = rotozoom_clut_c;
 inline constexpr TextureSpan* texture_span = texture_span_c;
+inline constexpr ZeroBytes* zero_bytes = zero_bytes_c;
 inline constexpr FadeRow* fade_row = fade_row_c;
 inline constexpr FadeRowClut* fade_row_clut = fade_row_clut_c;
