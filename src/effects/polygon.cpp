@@ -26,9 +26,15 @@ constexpr float FOCAL_LENGTH = 256.0f;
 // Crossing points lie on z = 8, so their projection scale is 256 / 8.
 constexpr float NEAR_SCALE = FOCAL_LENGTH / NEAR_Z;
 
-// Integer difference as a float; taken in 64 bits so saturated points (far
-// outside the screen) cannot overflow the subtraction.
-float difference(int a, int b) { return static_cast<float>(static_cast<std::int64_t>(a) - b); }
+// Integer difference as a float; taken in 64 bits when saturated points (far
+// outside the screen) overflow the 32-bit subtraction. The same value either
+// way, so the same float; the 32-bit conversion is the shorter library call
+// on a CPU without floating point.
+float difference(int a, int b) {
+    int d;
+    if (!__builtin_sub_overflow(a, b, &d)) return static_cast<float>(d);
+    return static_cast<float>(static_cast<std::int64_t>(a) - b);
+}
 
 void append_point(ScreenPoint point) {
     PolygonScratch& s = polygon_scratch;
@@ -36,7 +42,7 @@ void append_point(ScreenPoint point) {
 }
 
 ScreenPoint project(const CameraVertex& v, const Viewport& viewport) {
-    float inverse_z = 1.0f / v.z;
+    float inverse_z = reciprocal(v.z);
     return {trunc_to_int(v.x * FOCAL_LENGTH * inverse_z + static_cast<float>(viewport.centre_x)),
             trunc_to_int(v.y * FOCAL_LENGTH * inverse_z + static_cast<float>(viewport.centre_y))};
 }
@@ -55,11 +61,13 @@ int clamp_column(int x, int x_limit) {
 // of line, as are the texel's sums below: the float steps' fast paths are
 // long, and many of them in one function put the ARM's constants out of a
 // load's reach.
+// Both ends of a span share the row's term per_y sy.
 struct Plane {
     FloatFactor per_x, per_y;
     float constant;
-    __attribute__((noinline)) float at(float sx, float sy) const {
-        return float_add(float_add(float_mul(per_x, sx), float_mul(per_y, sy)), constant);
+    float row_term(float sy) const { return float_mul(per_y, sy); }
+    __attribute__((noinline)) float at(float sx, float row) const {
+        return float_add(float_add(float_mul(per_x, sx), row), constant);
     }
 };
 
@@ -86,12 +94,17 @@ struct TextureMapping {
     // Texel coordinates in 8.8 fixed point of the point seen at (sx, sy);
     // false when the view runs along the triangle's plane (Q = 0). 1 / Q is
     // the division's own result (kernels/numbers/reciprocal.h).
-    bool texel_at(float sx, float sy, int& u, int& v) const {
-        float q_value = q.at(sx, sy);
+    // The row's terms of Q, S and T come from rows(sy).
+    struct Rows {
+        float q, s, t;
+    };
+    Rows rows(float sy) const { return {q.row_term(sy), s.row_term(sy), t.row_term(sy)}; }
+    bool texel_at(float sx, const Rows& row, int& u, int& v) const {
+        float q_value = q.at(sx, row.q);
         if (float_is_zero(q_value)) return false;
         const FloatFactor w = float_factor(reciprocal(q_value));
-        float s_value = float_mul(w, s.at(sx, sy));
-        float t_value = float_mul(w, t.at(sx, sy));
+        float s_value = float_mul(w, s.at(sx, row.s));
+        float t_value = float_mul(w, t.at(sx, row.t));
         u = trunc_to_int(texel_coordinate(tu0, tu1, tu2, s_value, t_value, by_256));
         v = trunc_to_int(texel_coordinate(tv0, tv1, tv2, s_value, t_value, by_256));
         return true;
@@ -187,7 +200,7 @@ void edge_clip_project(const CameraVertex& p, const CameraVertex& q, const Viewp
         append_point(project(p, viewport));
         return;
     }
-    float r = (NEAR_Z - far.z) * (1.0f / (near.z - far.z));
+    float r = (NEAR_Z - far.z) * reciprocal(near.z - far.z);
     ScreenPoint crossing = {
         trunc_to_int((far.x + r * (near.x - far.x)) * NEAR_SCALE + static_cast<float>(viewport.centre_x)),
         trunc_to_int((far.y + r * (near.y - far.y)) * NEAR_SCALE + static_cast<float>(viewport.centre_y))};
@@ -207,19 +220,19 @@ void edge_scan(int x0, int y0, int x1, int y1, const Viewport& viewport) {
     if (yb <= 0 || yt >= last_row) return;
     if (yb > last_row) {
         xb = trunc_to_int(static_cast<float>(xb) -
-                          difference(xt, xb) * difference(yb, last_row) * (1.0f / difference(yt, yb)));
+                          difference(xt, xb) * difference(yb, last_row) * reciprocal(difference(yt, yb)));
         yb = last_row;
     }
     if (yt < 0) {
         xt = trunc_to_int(static_cast<float>(xt) -
-                          difference(xb, xt) * static_cast<float>(yt) * (1.0f / difference(yb, yt)));
+                          difference(xb, xt) * static_cast<float>(yt) * reciprocal(difference(yb, yt)));
         yt = 0;
     }
 
     if (yt < yb) {
         if (yt < s.row_min) s.row_min = yt;
         if (yb > s.row_max) s.row_max = yb;
-        float slope = difference(xb, xt) * (1.0f / difference(yb, yt));
+        float slope = difference(xb, xt) * reciprocal(difference(yb, yt));
         float x = static_cast<float>(xt);
         for (int y = yt; y < yb; ++y) {
             table[y] = clamp_column(trunc_to_int(x), viewport.x_limit);
@@ -282,9 +295,10 @@ void polygon_draw(const MeshPolygon* polygon, const CameraVertex* camera_vertice
         int len = xr - xl;
         float sx = static_cast<float>(xl - viewport->centre_x);
         float sy = static_cast<float>(y - viewport->centre_y + 1);
+        const TextureMapping::Rows row = mapping.rows(sy);
         int ua, va, ub, vb;
-        if (!mapping.texel_at(sx, sy, ua, va)) continue;
-        if (!mapping.texel_at(sx + static_cast<float>(len), sy, ub, vb)) continue;
+        if (!mapping.texel_at(sx, row, ua, va)) continue;
+        if (!mapping.texel_at(sx + static_cast<float>(len), row, ub, vb)) continue;
         std::uint32_t du = span_step(ua, ub, len);
         std::uint32_t dv = span_step(va, vb, len);
         std::uint8_t* out = viewport->pixels + static_cast<std::ptrdiff_t>(y) * viewport->stride + xl;

@@ -20,7 +20,8 @@ struct FadeClutRow {
 // times the signed byte difference d, rounded toward zero (255 added to a
 // negative product before the arithmetic shift by 8), exactly the table's
 // float product w / 256 x d. A whole function, so that all fourteen
-// registers are ours; 39 instructions a pixel, three of them multiplies.
+// registers are ours; 37 instructions a pixel, three of them multiplies, two
+// pixels a loop.
 //   r0 out, r1 under, r2 over, r3 the FadeClutRow record, then
 //   r3 palette, r4 weight, r5 step, r6 end of out, r7 a, r8 b, r9 w,
 //   r10, r11, r12 and lr the channel's values.
@@ -52,7 +53,8 @@ sixbit_fade_row_clut_arm:
     add lr, lr, r10, lsr #24
     add r11, r11, lr, asr #8
     .endm
-1:
+    @ One pixel, out stepping on.
+    .macro fade_pixel
     ldrb r7, [r2], #1
     ldr r8, [r1], #4
     mov r9, r4, lsr #8
@@ -69,6 +71,17 @@ sixbit_fade_row_clut_arm:
     fade_channel 24
     orr r12, r12, r11, lsl #24
     str r12, [r0], #4
+    .endm
+    @ An odd pixel first, then two a loop.
+    sub r10, r6, r0
+    tst r10, #4
+    beq 1f
+    fade_pixel
+    cmp r0, r6
+    beq 2f
+1:
+    fade_pixel
+    fade_pixel
     cmp r0, r6
     bne 1b
 2:
@@ -76,6 +89,7 @@ sixbit_fade_row_clut_arm:
     bx lr
     .size sixbit_fade_row_clut_arm, .-sixbit_fade_row_clut_arm
     .purgem fade_channel
+    .purgem fade_pixel
 )");
 
 void fade_row_clut_arm(std::uint32_t* out, const std::uint32_t* under, const std::uint8_t* over,

@@ -31,12 +31,38 @@ struct FloatFactor {
     std::uint32_t span;
 };
 
-// The float operations as calls with the operands in the order written, for
-// the cases the fast paths leave: inline, a compiler may swap the operands
-// of a + b or a x b, and with two NaNs that changes whose bits come back.
-__attribute__((noipa)) inline float float_add_call(float a, float b) { return a + b; }
-__attribute__((noipa)) inline float float_sub_call(float a, float b) { return a - b; }
-__attribute__((noipa)) inline float float_mul_call(float a, float b) { return a * b; }
+// The cases the fast paths leave, out of line so that the fast paths stay
+// short. First those that are still simple, a zero operand, which the 3D
+// plane's texture coordinates meet in every texel: x + 0 and 0 + x are x for
+// every x but a zero or NaN, and x times 0 is the zero of the product's sign
+// for every finite x. (A float's bits shifted left by one, the sign dropped,
+// are 0 for a zero, below 0xff000000 for a finite float and above it for
+// NaN.) The rest take the float operation, with the operands in the order
+// written: inline, a compiler may swap the operands of a + b or a x b, and
+// with two NaNs that changes whose bits come back.
+inline bool float_bits_zero(std::uint32_t bits) { return (bits << 1) == 0; }
+inline bool float_bits_nonzero_not_nan(std::uint32_t bits) { return (bits << 1) - 1 < 0xff000000u; }
+inline bool float_bits_finite(std::uint32_t bits) { return (bits << 1) < 0xff000000u; }
+
+__attribute__((noipa)) inline float float_add_call(float a, float b) {
+    const std::uint32_t ab = float_bits(a), bb = float_bits(b);
+    if (float_bits_zero(bb) && float_bits_nonzero_not_nan(ab)) return a;
+    if (float_bits_zero(ab) && float_bits_nonzero_not_nan(bb)) return b;
+    return a + b;
+}
+__attribute__((noipa)) inline float float_sub_call(float a, float b) {
+    const std::uint32_t ab = float_bits(a), bb = float_bits(b);
+    if (float_bits_zero(bb) && float_bits_nonzero_not_nan(ab)) return a;
+    if (float_bits_zero(ab) && float_bits_nonzero_not_nan(bb)) return float_from_bits(bb ^ 0x80000000u);
+    return a - b;
+}
+__attribute__((noipa)) inline float float_mul_call(float a, float b) {
+    const std::uint32_t ab = float_bits(a), bb = float_bits(b);
+    if ((float_bits_zero(ab) && float_bits_finite(bb)) || (float_bits_zero(bb) && float_bits_finite(ab))) {
+        return float_from_bits((ab ^ bb) & 0x80000000u);
+    }
+    return a * b;
+}
 
 // After an add, the significands' sum or difference r lies below 2^31; by
 // r's top byte, the left shift that brings its leading one to bit 30. A top
