@@ -12,8 +12,8 @@ void add_clamped_row_arm(const std::uint32_t* a, const std::uint32_t* b, std::ui
         const std::uint32_t* const end = a + whole;
         asm volatile(
             "1:\n\t"
-            "ldmia %[a]!, {r4, r5, r6, r7}\n\t"
             "ldmia %[b]!, {r8, r9}\n\t"
+            "ldmia %[a]!, {r4, r5, r6, r7}\n\t"
             "add r4, r4, r8\n\t"
             "add r5, r5, r9\n\t"
             "and r8, r4, %[overflow]\n\t"
