@@ -6,6 +6,7 @@
 
 ScreenRow screen_row_arm;
 AddClampedRow add_clamped_row_arm;
+AddColourRow add_colour_row_arm;
 MixRow mix_row_arm;
 DrawGlow draw_glow_arm;
 BlurRow blur_row_arm;
@@ -20,7 +21,7 @@ constexpr const char* KERNEL_TARGET = "32-bit ARM";
 
 inline constexpr ScreenRow* screen_row = screen_row_arm;
 inline constexpr AddClampedRow* add_clamped_row = add_clamped_row_arm;
-inline constexpr AddColourRow* add_colour_row = add_colour_row_c;
+inline constexpr AddColourRow* add_colour_row = add_colour_row_arm;
 inline constexpr MixRow* mix_row = mix_row_arm;
 inline constexpr DrawGlow* draw_glow = draw_glow_arm;
 inline constexpr BlurRow* blur_row = blur_row_arm;

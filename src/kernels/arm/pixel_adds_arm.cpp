@@ -45,43 +45,217 @@ void add_clamped_row_arm(const std::uint32_t* a, const std::uint32_t* b, std::ui
     for (std::int32_t i = whole; i < count; ++i) *d++ = pixel_add_clamped(*a++, *b++);
 }
 
+// The palette add and the mix in whole functions, all fourteen registers
+// ours. Most of the indices that the show's texts and scrollers add are 0,
+// the blank around the letters, which adds nothing where the table's entry
+// 0 is zero: four blank indices (one word of each picture) leave the four
+// destination words as they are when no byte of theirs has bit 6 or 7 set,
+// which is when the clamp changes nothing. Then nothing is stored, no table
+// is read, and the destination's line stays clean in the cache, so it costs
+// no write-back later. Otherwise each pixel is pixel_add_clamped's steps,
+// four pixels per LDM and STM of the destination.
+//   The clamp of \w after its add, r9 free for it (palette add) or r8 (mix).
+asm(R"(
+    .macro sixbit_clamp w, t, overflow, components
+    and \t, \w, \overflow
+    sub \t, \t, \t, lsr #6
+    orr \w, \w, \t
+    and \w, \w, \components
+    .endm
+)");
+
+// r0 s, r1 d, r2 pixels left, r3 table, r4 four indices, r5 to r8 four
+// destination words, r9 and r12 table words, r10 OVERFLOW_MASK, r11
+// COMPONENT_MASK, lr table[0].
+extern "C" void sixbit_add_colour_row_arm(const std::uint8_t* s, std::uint32_t* d, std::int32_t width,
+                                          const std::uint32_t* table);
+asm(R"(
+    .text
+    .align 2
+    .global sixbit_add_colour_row_arm
+    .type sixbit_add_colour_row_arm, %function
+sixbit_add_colour_row_arm:
+    push {r4, r5, r6, r7, r8, r9, r10, r11, lr}
+    mov r10, #0x40
+    orr r10, r10, r10, lsl #8
+    orr r10, r10, r10, lsl #16
+    mov r11, #0x3f
+    orr r11, r11, r11, lsl #8
+    orr r11, r11, r11, lsl #16
+    ldr lr, [r3]
+    .macro add_one_colour
+    ldrb r4, [r0], #1
+    ldr r5, [r1]
+    ldr r4, [r3, r4, lsl #2]
+    add r5, r5, r4
+    sixbit_clamp r5, r9, r10, r11
+    str r5, [r1], #4
+    .endm
+    @ Pixel by pixel until s is on a word boundary.
+1:
+    cmp r2, #0
+    ble 9f
+    tst r0, #3
+    beq 2f
+    add_one_colour
+    sub r2, r2, #1
+    b 1b
+2:
+    subs r2, r2, #4
+    blt 6f
+3:
+    ldr r4, [r0], #4
+    ldmia r1, {r5, r6, r7, r8}
+    orrs r9, r4, lr
+    bne 4f
+    orr r9, r5, r6
+    orr r9, r9, r7
+    orr r9, r9, r8
+    bics r9, r9, r11
+    addeq r1, r1, #16
+    beq 5f
+4:
+    and r9, r4, #0xff
+    ldr r9, [r3, r9, lsl #2]
+    and r12, r4, #0xff00
+    ldr r12, [r3, r12, lsr #6]
+    add r5, r5, r9
+    sixbit_clamp r5, r9, r10, r11
+    add r6, r6, r12
+    sixbit_clamp r6, r9, r10, r11
+    and r9, r4, #0xff0000
+    ldr r9, [r3, r9, lsr #14]
+    mov r12, r4, lsr #24
+    ldr r12, [r3, r12, lsl #2]
+    add r7, r7, r9
+    sixbit_clamp r7, r9, r10, r11
+    add r8, r8, r12
+    sixbit_clamp r8, r9, r10, r11
+    stmia r1!, {r5, r6, r7, r8}
+5:
+    subs r2, r2, #4
+    bge 3b
+    @ The last one to three pixels.
+6:
+    adds r2, r2, #4
+    beq 9f
+7:
+    add_one_colour
+    subs r2, r2, #1
+    bne 7b
+9:
+    pop {r4, r5, r6, r7, r8, r9, r10, r11, lr}
+    bx lr
+    .size sixbit_add_colour_row_arm, .-sixbit_add_colour_row_arm
+    .purgem add_one_colour
+)");
+
+void add_colour_row_arm(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table) {
+    sixbit_add_colour_row_arm(s, d, width, table);
+}
+
+// r0 s1, r1 s2, r2 d, r3 pixels left, r4 to r7 four destination words, r8 a
+// table word (and the indices of four, for the blank test), r9 table1, r10
+// table2, r11 OVERFLOW_MASK, r12 COMPONENT_MASK, lr table1[0] | table2[0].
+// Word additions wrap, so adding the two table words to the destination one
+// after the other gives their sum's result. Where s1 and s2 lie differently
+// against word boundaries, the blank test (a word of each) is left out.
+extern "C" void sixbit_mix_row_arm(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d,
+                                   std::int32_t width, const std::uint32_t* table1, const std::uint32_t* table2);
+asm(R"(
+    .text
+    .align 2
+    .global sixbit_mix_row_arm
+    .type sixbit_mix_row_arm, %function
+sixbit_mix_row_arm:
+    push {r4, r5, r6, r7, r8, r9, r10, r11, lr}
+    ldr r9, [sp, #36]
+    ldr r10, [sp, #40]
+    mov r11, #0x40
+    orr r11, r11, r11, lsl #8
+    orr r11, r11, r11, lsl #16
+    mov r12, #0x3f
+    orr r12, r12, r12, lsl #8
+    orr r12, r12, r12, lsl #16
+    ldr lr, [r9]
+    ldr r8, [r10]
+    orr lr, lr, r8
+    @ One pixel's two table words added onto \w.
+    .macro mix_one w
+    ldrb r8, [r0], #1
+    ldr r8, [r9, r8, lsl #2]
+    add \w, \w, r8
+    ldrb r8, [r1], #1
+    ldr r8, [r10, r8, lsl #2]
+    add \w, \w, r8
+    sixbit_clamp \w, r8, r11, r12
+    .endm
+    @ Without the blank test where s1 and s2 do not share their alignment.
+    eor r8, r0, r1
+    tst r8, #3
+    movne lr, #1
+    @ Pixel by pixel until s1 (and s2) is on a word boundary.
+1:
+    cmp r3, #0
+    ble 9f
+    tst r0, #3
+    beq 2f
+    ldr r4, [r2]
+    mix_one r4
+    str r4, [r2], #4
+    sub r3, r3, #1
+    b 1b
+2:
+    subs r3, r3, #4
+    blt 6f
+3:
+    cmp lr, #0
+    bne 4f
+    ldr r8, [r0]
+    ldr r4, [r1]
+    orrs r8, r8, r4
+    bne 4f
+    ldmia r2, {r4, r5, r6, r7}
+    orr r8, r4, r5
+    orr r8, r8, r6
+    orr r8, r8, r7
+    bics r8, r8, r12
+    bne 8f
+    add r0, r0, #4
+    add r1, r1, #4
+    add r2, r2, #16
+    b 5f
+4:
+    ldmia r2, {r4, r5, r6, r7}
+8:
+    mix_one r4
+    mix_one r5
+    mix_one r6
+    mix_one r7
+    stmia r2!, {r4, r5, r6, r7}
+5:
+    subs r3, r3, #4
+    bge 3b
+    @ The last one to three pixels.
+6:
+    adds r3, r3, #4
+    beq 9f
+7:
+    ldr r4, [r2]
+    mix_one r4
+    str r4, [r2], #4
+    subs r3, r3, #1
+    bne 7b
+9:
+    pop {r4, r5, r6, r7, r8, r9, r10, r11, lr}
+    bx lr
+    .size sixbit_mix_row_arm, .-sixbit_mix_row_arm
+    .purgem mix_one
+)");
+
 void mix_row_arm(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, std::int32_t width,
                  const std::uint32_t* table1, const std::uint32_t* table2) {
-    // LDM reads four destination words, each gets its two table words and
-    // pixel_add_clamped's steps, and one STM writes the four back. Word
-    // additions wrap, so adding the two table words to the destination one
-    // after the other gives their sum's result.
-    const std::int32_t whole = width & ~3;
-    if (whole > 0) {
-        const std::uint32_t* const end = d + whole;
-#define SIXBIT_MIX_PIXEL(r)                              \
-    "ldrb r8, [%[s1]], #1\n\t"                           \
-    "ldr r8, [%[table1], r8, lsl #2]\n\t"                \
-    "add " r ", " r ", r8\n\t"                           \
-    "ldrb r8, [%[s2]], #1\n\t"                           \
-    "ldr r8, [%[table2], r8, lsl #2]\n\t"                \
-    "add " r ", " r ", r8\n\t"                           \
-    "and r8, " r ", %[overflow]\n\t"                     \
-    "sub r8, r8, r8, lsr #6\n\t"                         \
-    "orr " r ", " r ", r8\n\t"                           \
-    "and " r ", " r ", %[components]\n\t"
-        asm volatile(
-            "1:\n\t"
-            "ldmia %[d], {r4, r5, r6, r7}\n\t"
-            SIXBIT_MIX_PIXEL("r4") SIXBIT_MIX_PIXEL("r5") SIXBIT_MIX_PIXEL("r6") SIXBIT_MIX_PIXEL("r7")
-            "stmia %[d]!, {r4, r5, r6, r7}\n\t"
-            "cmp %[d], %[end]\n\t"
-            "bne 1b"
-            : [s1] "+r"(s1), [s2] "+r"(s2), [d] "+r"(d)
-            : [table1] "r"(table1), [table2] "r"(table2), [overflow] "r"(OVERFLOW_MASK),
-              [components] "r"(COMPONENT_MASK), [end] "r"(end)
-            : "r4", "r5", "r6", "r7", "r8", "cc", "memory");
-#undef SIXBIT_MIX_PIXEL
-    }
-    for (std::int32_t x = whole; x < width; ++x) {
-        *d = pixel_add_clamped(*d, table1[*s1++] + table2[*s2++]);
-        ++d;
-    }
+    sixbit_mix_row_arm(s1, s2, d, width, table1, table2);
 }
 
 void draw_glow_arm(std::uint32_t* top_left, std::int32_t stride, const std::uint32_t* additions) {
