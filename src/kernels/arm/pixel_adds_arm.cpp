@@ -3,46 +3,85 @@
 #include "kernels/kernels.h"
 #include "kernels/pixel.h"
 
+// The clamp of \w after its add (pixel_add_clamped's four steps), with \t
+// free for it: every assembly row below takes it.
+asm(R"(
+    .macro sixbit_clamp w, t, overflow, components
+    and \t, \w, \overflow
+    sub \t, \t, \t, lsr #6
+    orr \w, \w, \t
+    and \w, \w, \components
+    .endm
+)");
+
+// Four pixels a loop: LDM fetches four words of a and of b, the four sums
+// are taken, and where no byte of them has bit 6 or 7 set (no component
+// reached 64) the clamp changes nothing and they are stored as they are;
+// otherwise each takes pixel_add_clamped's steps. b is read first: where d is
+// a, the line of a that the reads bring in evicts a line that the loop has
+// written, and the write buffer takes that line while the four are worked,
+// instead of holding up the next line's fill. All eight words of a step are
+// read before any is written, so d may be a or b. A whole function: all
+// fourteen registers are ours.
+//   r0 a, r1 b, r2 d, r3 words left, r4 to r7 the sums, r8 to r11 b's words
+//   (then scratch), r12 OVERFLOW_MASK, lr COMPONENT_MASK.
+extern "C" void sixbit_add_clamped_row_arm(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d,
+                                           std::int32_t count);
+asm(R"(
+    .text
+    .align 2
+    .global sixbit_add_clamped_row_arm
+    .type sixbit_add_clamped_row_arm, %function
+sixbit_add_clamped_row_arm:
+    push {r4, r5, r6, r7, r8, r9, r10, r11, lr}
+    mov r12, #0x40
+    orr r12, r12, r12, lsl #8
+    orr r12, r12, r12, lsl #16
+    mov lr, #0x3f
+    orr lr, lr, lr, lsl #8
+    orr lr, lr, lr, lsl #16
+    subs r3, r3, #4
+    blt 5f
+1:
+    ldmia r1!, {r8, r9, r10, r11}
+    ldmia r0!, {r4, r5, r6, r7}
+    add r4, r4, r8
+    add r5, r5, r9
+    add r6, r6, r10
+    add r7, r7, r11
+    orr r8, r4, r5
+    orr r8, r8, r6
+    orr r8, r8, r7
+    bics r8, r8, lr
+    beq 2f
+    sixbit_clamp r4, r8, r12, lr
+    sixbit_clamp r5, r8, r12, lr
+    sixbit_clamp r6, r8, r12, lr
+    sixbit_clamp r7, r8, r12, lr
+2:
+    stmia r2!, {r4, r5, r6, r7}
+    subs r3, r3, #4
+    bge 1b
+    @ The last one to three words.
+5:
+    adds r3, r3, #4
+    beq 9f
+6:
+    ldr r8, [r1], #4
+    ldr r4, [r0], #4
+    add r4, r4, r8
+    sixbit_clamp r4, r8, r12, lr
+    str r4, [r2], #4
+    subs r3, r3, #1
+    bne 6b
+9:
+    pop {r4, r5, r6, r7, r8, r9, r10, r11, lr}
+    bx lr
+    .size sixbit_add_clamped_row_arm, .-sixbit_add_clamped_row_arm
+)");
+
 void add_clamped_row_arm(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t count) {
-    // LDM fetches four words of a and two pairs of b, STM stores the four
-    // sums. All four of a step are read before any is written, so d may be a
-    // or b.
-    const std::int32_t whole = count & ~3;
-    if (whole > 0) {
-        const std::uint32_t* const end = a + whole;
-        asm volatile(
-            "1:\n\t"
-            "ldmia %[b]!, {r8, r9}\n\t"
-            "ldmia %[a]!, {r4, r5, r6, r7}\n\t"
-            "add r4, r4, r8\n\t"
-            "add r5, r5, r9\n\t"
-            "and r8, r4, %[overflow]\n\t"
-            "and r9, r5, %[overflow]\n\t"
-            "sub r8, r8, r8, lsr #6\n\t"
-            "sub r9, r9, r9, lsr #6\n\t"
-            "orr r4, r4, r8\n\t"
-            "orr r5, r5, r9\n\t"
-            "and r4, r4, %[components]\n\t"
-            "and r5, r5, %[components]\n\t"
-            "ldmia %[b]!, {r8, r9}\n\t"
-            "add r6, r6, r8\n\t"
-            "add r7, r7, r9\n\t"
-            "and r8, r6, %[overflow]\n\t"
-            "and r9, r7, %[overflow]\n\t"
-            "sub r8, r8, r8, lsr #6\n\t"
-            "sub r9, r9, r9, lsr #6\n\t"
-            "orr r6, r6, r8\n\t"
-            "orr r7, r7, r9\n\t"
-            "and r6, r6, %[components]\n\t"
-            "and r7, r7, %[components]\n\t"
-            "stmia %[d]!, {r4, r5, r6, r7}\n\t"
-            "cmp %[a], %[end]\n\t"
-            "bne 1b"
-            : [a] "+r"(a), [b] "+r"(b), [d] "+r"(d)
-            : [overflow] "r"(OVERFLOW_MASK), [components] "r"(COMPONENT_MASK), [end] "r"(end)
-            : "r4", "r5", "r6", "r7", "r8", "r9", "cc", "memory");
-    }
-    for (std::int32_t i = whole; i < count; ++i) *d++ = pixel_add_clamped(*a++, *b++);
+    sixbit_add_clamped_row_arm(a, b, d, count);
 }
 
 // The palette add and the mix in whole functions, all fourteen registers
@@ -54,15 +93,6 @@ void add_clamped_row_arm(const std::uint32_t* a, const std::uint32_t* b, std::ui
 // is read, and the destination's line stays clean in the cache, so it costs
 // no write-back later. Otherwise each pixel is pixel_add_clamped's steps,
 // four pixels per LDM and STM of the destination.
-//   The clamp of \w after its add, r9 free for it (palette add) or r8 (mix).
-asm(R"(
-    .macro sixbit_clamp w, t, overflow, components
-    and \t, \w, \overflow
-    sub \t, \t, \t, lsr #6
-    orr \w, \w, \t
-    and \w, \w, \components
-    .endm
-)");
 
 // r0 s, r1 d, r2 pixels left, r3 table, r4 four indices, r5 to r8 four
 // destination words, r9 and r12 table words, r10 OVERFLOW_MASK, r11
