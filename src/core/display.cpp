@@ -31,8 +31,11 @@ void draw_border(std::uint8_t* screen, int pitch) {
     }
 }
 
+// Bottom row first: the effects that run last in a frame (the text strips)
+// work at the bottom of the picture, so its last rows are the ones a cache
+// may still hold when the present starts.
 void draw_picture(std::uint8_t* screen, int pitch, const std::uint32_t* picture) {
-    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+    for (int y = PICTURE_HEIGHT - 1; y >= 0; --y) {
         screen_row(reinterpret_cast<std::uint32_t*>(screen + (PICTURE_TOP_ROW + y) * pitch), picture + y * PICTURE_WIDTH);
     }
 }
