@@ -91,8 +91,10 @@ void add_clamped_row_arm(const std::uint32_t* a, const std::uint32_t* b, std::ui
 // destination words as they are when no byte of theirs has bit 6 or 7 set,
 // which is when the clamp changes nothing. Then nothing is stored, no table
 // is read, and the destination's line stays clean in the cache, so it costs
-// no write-back later. Otherwise each pixel is pixel_add_clamped's steps,
-// four pixels per LDM and STM of the destination.
+// no write-back later. Four blank indices where entry 0 is a colour (the
+// white of a flash) add that one word to all four, read once. Otherwise each
+// pixel is pixel_add_clamped's steps, four pixels per LDM and STM of the
+// destination, the clamp left out where no byte of the four sums reached 64.
 
 // r0 s, r1 d, r2 pixels left, r3 table, r4 four indices, r5 to r8 four
 // destination words, r9 and r12 table words, r10 OVERFLOW_MASK, r11
@@ -144,23 +146,42 @@ sixbit_add_colour_row_arm:
     bics r9, r9, r11
     addeq r1, r1, #16
     beq 5f
+    b 10f
+    @ Four blank indices adding table[0]: one word for all four.
 4:
+    cmp r4, #0
+    bne 11f
+    add r5, r5, lr
+    add r6, r6, lr
+    add r7, r7, lr
+    add r8, r8, lr
+    b 12f
+11:
     and r9, r4, #0xff
     ldr r9, [r3, r9, lsl #2]
     and r12, r4, #0xff00
     ldr r12, [r3, r12, lsr #6]
     add r5, r5, r9
-    sixbit_clamp r5, r9, r10, r11
-    add r6, r6, r12
-    sixbit_clamp r6, r9, r10, r11
     and r9, r4, #0xff0000
     ldr r9, [r3, r9, lsr #14]
+    add r6, r6, r12
     mov r12, r4, lsr #24
     ldr r12, [r3, r12, lsl #2]
     add r7, r7, r9
-    sixbit_clamp r7, r9, r10, r11
     add r8, r8, r12
+    @ The clamp, unless no byte of the four sums reached 64.
+12:
+    orr r9, r5, r6
+    orr r9, r9, r7
+    orr r9, r9, r8
+    bics r9, r9, r11
+    beq 13f
+10:
+    sixbit_clamp r5, r9, r10, r11
+    sixbit_clamp r6, r9, r10, r11
+    sixbit_clamp r7, r9, r10, r11
     sixbit_clamp r8, r9, r10, r11
+13:
     stmia r1!, {r5, r6, r7, r8}
 5:
     subs r2, r2, #4
