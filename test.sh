@@ -10,10 +10,10 @@ scripts/install-deps.sh --tests
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIXBIT_WERROR=ON
 cmake --build build -j"$jobs"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSIXBIT_SANITIZE=ON -DSIXBIT_BENCH=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSIXBIT_SANITIZE=ON -DSIXBIT_BENCH=OFF -DSIXBIT_WERROR=ON
 cmake --build build-asan -j"$jobs"
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
