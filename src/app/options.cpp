@@ -166,6 +166,11 @@ Options parse_options(int argc, char** argv) {
     }
     if (o.error.empty() && !o.shot_times.empty() && o.shots_dir.empty()) o.error = "--at needs --shots DIR";
     if (o.error.empty() && o.until_s >= 0.0 && o.until_s <= o.start_s) o.error = "--until must come after --start";
+    // The show stops before its end, so no frame reaches a time at or after it.
+    const double end = o.until_s >= 0.0 ? o.until_s : SHOW_SECONDS;
+    if (o.error.empty() && !o.shot_times.empty() && o.shot_times.back() >= end) {
+        o.error = "--at needs times before the end of the show (185 s, or --until)";
+    }
     if (o.error.empty() && o.record && o.scale > RECORDING_SCALE_MAX) {
         o.error = "--scale for a recording needs a whole number from 1 to " + std::to_string(RECORDING_SCALE_MAX);
     }
