@@ -108,9 +108,11 @@ TEST(Recording, AQuitSignalEndsARecordingThatFfmpegStoppedTaking) {
     // frame meanwhile: the signal ends the run within seconds.
     std::string dir = scratch_dir("record-stuck");
     ASSERT_EQ(run_command("mkfifo " + dir + "/stuck.mkv").status, 0);
+    // Reading the FIFO at the end lets an ffmpeg that was left waiting go.
     RunResult run = run_command("timeout -s KILL 60 " + program_path() + " --record " + dir +
                                 "/stuck.mkv --no-menu --data " + data_dir() +
-                                " & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo status=$?");
+                                " & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo status=$?; timeout 5 cat " +
+                                dir + "/stuck.mkv > /dev/null");
     EXPECT_NE(run.output.find("status=3"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Fatal Error: Recording failed:" + dir + "/stuck.mkv at :"), std::string::npos)
         << run.output;
@@ -118,8 +120,8 @@ TEST(Recording, AQuitSignalEndsARecordingThatFfmpegStoppedTaking) {
 
 TEST(Recording, WebmHoldsVp9AndOpus) {
     std::string dir = scratch_dir("record-webm");
-    RunResult run = run_command(program_path() + " --record " + dir + "/show.webm --scale 1 --until 1 --no-menu " +
-                                "--data " + data_dir());
+    RunResult run = run_command("timeout -s KILL 120 " + program_path() + " --record " + dir +
+                                "/show.webm --scale 1 --until 1 --no-menu --data " + data_dir());
     ASSERT_EQ(run.status, 0) << run.output;
     RunResult probe = run_command(quiet("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + dir +
                                         "/show.webm"));
