@@ -5,7 +5,8 @@
 #     build, each with its own tests;
 #   - Release builds of the programs with GCC and with clang;
 #   - the PCX reader's fuzzer for a few seconds;
-#   - the ARM cross build's frames against the native ones, under qemu;
+#   - the ARM cross build's frames against the native ones, under qemu, and
+#     the ARM build played briefly;
 #   - the browser build and its tests, and the page served once;
 #   - every benchmark, briefly;
 #   - ./demo.sh without a display: the contact sheet and a short recording
@@ -90,6 +91,7 @@ step "Release build with GCC" configure_and_build build-release -DCMAKE_BUILD_TY
 step "Release build with clang" clang_release_build
 step "fuzzing the PCX reader (scripts/fuzz.sh)" scripts/fuzz.sh 5
 step "same pixels on the handheld class (ARM cross build under qemu)" scripts/arm-same-pixels.sh
+step "the ARM build played under qemu (scripts/arm-build.sh)" scripts/arm-build.sh -nosound --fixed-fps 60 --until 0.5
 # The browser build (emscripten), tested in headless Chromium: its canvas
 # against the native screenshots, real-time play with music, errors shown.
 step "browser build and its tests (./web.sh --test)" ./web.sh --test
