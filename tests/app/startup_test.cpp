@@ -94,7 +94,8 @@ TEST(Startup, WindowThatCannotOpenIsFatalAndNoDisplayIsSaidPlainly) {
     // Without a display, no terminal-art fallback: a plain word on what to do,
     // and nothing before it (a text-mode driver that starts writes escape
     // sequences to the terminal, its title among them).
-    run = run_command("env -u DISPLAY -u SDL_VIDEODRIVER " + program_path() + " -nosound --data " + dir);
+    run = run_command("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + program_path() + " -nosound --data " +
+                      dir);
     EXPECT_EQ(run.status, FATAL_EXIT_STATUS) << run.output;
     EXPECT_EQ(run.output.rfind("Fatal Error: no display to open a window on (DISPLAY is not set); play headless with "
                                "--headless, or record the show with --record FILE at :0.000000\n",

@@ -208,26 +208,33 @@ void sdl_close() {
     window = nullptr;
 }
 
-// The video drivers tried when SDL_VIDEODRIVER names none, in SDL's own
-// order: every driver that draws a picture. The terminal-art drivers (aalib,
-// caca) turn the terminal into a screen and are used only when asked for by
-// name; SDL would otherwise fall back on them without a display.
-const char* const PICTURE_DRIVERS[] = {"x11", "dga", "fbcon", "directfb", "svgalib", "ggi"};
-
-// SDL's video on the driver SDL_VIDEODRIVER names, or on the first picture
-// driver that opens; false with the first driver's complaint in `error`.
+// SDL's video on the driver SDL_VIDEODRIVER names; without one, on the
+// display the environment names (DISPLAY: x11; WAYLAND_DISPLAY: wayland, for
+// SDL 1.2 over SDL 2), each asked for by name. SDL is never left to pick a
+// driver itself: without a display it falls back on drivers that show
+// nothing in a window (the terminal-art ones, which take the terminal over,
+// or SDL 2's offscreen one). False with the first driver's complaint in
+// `error`; an empty complaint means no display was named at all.
 bool init_video_driver(std::string* error) {
     if (std::getenv("SDL_VIDEODRIVER") != nullptr) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         *error = SDL_GetError();
         return false;
     }
-    for (const char* driver : PICTURE_DRIVERS) {
-        setenv("SDL_VIDEODRIVER", driver, 1);
+    const struct {
+        const char* display;
+        const char* driver;
+    } DISPLAY_DRIVERS[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
+    for (const auto& d : DISPLAY_DRIVERS) {
+        if (std::getenv(d.display) == nullptr) continue;
+        setenv("SDL_VIDEODRIVER", d.driver, 1);
         bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!opened && error->empty()) *error = SDL_GetError();
         unsetenv("SDL_VIDEODRIVER");
         if (opened) return true;
+        // SDL may take its video as started after a failed start, and the
+        // next try would then open nothing: it is shut down first.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     return false;
 }
@@ -268,7 +275,8 @@ bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickS
     at_fatal_error(sdl_close);
     std::string why;
     if (!init_video_driver(&why)) {
-        bool display_expected = chosen != nullptr || std::getenv("DISPLAY") != nullptr;
+        bool display_expected = chosen != nullptr || std::getenv("DISPLAY") != nullptr ||
+                                std::getenv("WAYLAND_DISPLAY") != nullptr;
         *error = display_expected ? "init_video: cannot open the display: " + why
                                   : "no display to open a window on (DISPLAY is not set); play headless with "
                                     "--headless, or record the show with --record FILE";
