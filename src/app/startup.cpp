@@ -34,6 +34,7 @@
 #include "pictures/bitmap.h"
 #include "pictures/slots.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/posix/signals.h"
 
 #ifndef SIXBIT_VERSION
 #define SIXBIT_VERSION "unknown"
@@ -223,6 +224,10 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     // the file is named and removed rather than the program killed.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // A quit signal during start-up (the check of a recording's encoders,
+    // the pictures' loading) ends the show at its first frame, with the
+    // report, as it does later.
+    catch_quit_signals();
     const std::string start_dir = current_dir();
     DataSearch data = find_data_dir(options.data_dir, own_program_path(), SIXBIT_INSTALLED_DATA);
     if (data.found.empty()) {

@@ -41,7 +41,8 @@ void recorder_end_audio();
 void recorder_abandon();
 // Closes the pipes and waits for ffmpeg; true when it finished the file (it
 // exited with status 0). After recorder_abandon, or once ffmpeg has said it
-// failed, it gets a few seconds to end before it is ended.
+// failed, it gets a few seconds to end before it is ended; after a quit
+// signal, half a minute.
 bool recorder_finish();
 // What ffmpeg said (its last few KiB, "" when it said nothing).
 std::string recorder_error();

@@ -46,8 +46,12 @@ constexpr int LOOKAHEAD_SCALE_LIMIT = 4;
 constexpr auto WAIT_AFTER_ITS_ERROR = std::chrono::seconds(1);
 constexpr auto WAIT_AFTER_QUIT = std::chrono::seconds(3);
 constexpr auto WAIT_AT_MOST = std::chrono::seconds(30);
-// How long ffmpeg gets to end once the recording is given up.
+// How long ffmpeg gets to end once the recording is given up, and to finish
+// its file once a quit signal has come (it takes a second or two; a large
+// .mp4 rewritten for streaming on a slow disk, some more). A second quit
+// signal ends this program at once, and ffmpeg finishes on its own.
 constexpr auto WAIT_FOR_ITS_END = std::chrono::seconds(5);
+constexpr auto WAIT_FOR_ITS_FILE_AFTER_QUIT = std::chrono::seconds(30);
 
 // The containers we record, by the file's ending, with their encoders.
 struct Container {
@@ -325,13 +329,20 @@ bool recorder_finish() {
     close_fd(&audio_fd);
     if (ffmpeg_pid <= 0) return false;
     // Both streams have ended, so ffmpeg finishes the file and ends; unless it
-    // has failed, it takes the time that needs.
+    // has failed, or a quit signal says not to wait long, it takes the time
+    // that needs. (An ffmpeg that waits to open its file, a FIFO say, would
+    // otherwise be waited for as long.)
     int status = -1;
-    Clock::time_point since = Clock::now();
+    const Clock::time_point since = Clock::now();
+    Clock::time_point quit_since{};
     for (;;) {
         pid_t done = waitpid(ffmpeg_pid, &status, WNOHANG);
         if (done == ffmpeg_pid || (done < 0 && errno != EINTR)) break;
-        if ((abandoned || ffmpeg_spoke) && Clock::now() - since >= WAIT_FOR_ITS_END) {
+        const Clock::time_point now = Clock::now();
+        if (quit_signal_pending() && quit_since == Clock::time_point{}) quit_since = now;
+        bool failed = (abandoned || ffmpeg_spoke) && now - since >= WAIT_FOR_ITS_END;
+        bool quit = quit_since != Clock::time_point{} && now - quit_since >= WAIT_FOR_ITS_FILE_AFTER_QUIT;
+        if (failed || quit) {
             kill(ffmpeg_pid, SIGKILL);
             while (waitpid(ffmpeg_pid, &status, 0) < 0 && errno == EINTR) {
             }
