@@ -4,11 +4,9 @@
 // Module-wide: the file, the frame count and the music's running hash.
 #include "app/frame_hashes.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 
+#include "app/output_file.h"
 #include "core/display.h"
 #include "core/fatal.h"
 
@@ -30,8 +28,7 @@ std::uint64_t music_hash = FNV_START;
     out = nullptr;
     if (f != stdout) {
         if (!closed) std::fclose(f);
-        struct stat st;
-        if (lstat(out_path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(out_path.c_str());
+        remove_unfinished_output(out_path);
     }
     fatal_error(("Cannot write:" + (f == stdout ? std::string("standard output") : out_path)).c_str());
 }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/output_file.h"
 #include "core/display.h"
 #include "core/fatal.h"
 #include "core/music.h"
@@ -88,9 +89,9 @@ std::int64_t frames_to_record() {
 // What ffmpeg left of a file it did not finish goes: a regular file that this
 // recording made, never one that was there before, a device or a link.
 void remove_unfinished_file() {
-    struct stat st;
-    if (file_was_there || lstat(plan.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    if (unlink(plan.path.c_str()) == 0) std::fprintf(stderr, "sixbit: removed the unfinished %s\n", plan.path.c_str());
+    if (!file_was_there && remove_unfinished_output(plan.path)) {
+        std::fprintf(stderr, "sixbit: removed the unfinished %s\n", plan.path.c_str());
+    }
 }
 
 // ffmpeg's own words, each line on a line of its own, then the fatal error

@@ -4,12 +4,12 @@
 #include "app/screenshot.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 
+#include "app/output_file.h"
 #include "core/display.h"
 #include "core/fatal.h"
 #include "platform/png/png_writer.h"
@@ -25,8 +25,7 @@ std::size_t next_shot = 0;
 // only: a device or a link in the picture's place stays as it is).
 bool save_screen(const std::string& path) {
     if (write_png(path.c_str(), screen_pixels, SCREEN_WIDTH, SCREEN_HEIGHT)) return true;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    remove_unfinished_output(path);
     return false;
 }
 
@@ -51,7 +50,7 @@ void save_screenshot() {
         std::snprintf(name, sizeof name, "/sixbit-shot-%03d.png", n);
         std::string path = f12_dir + name;
         struct stat st;
-        if (lstat(path.c_str(), &st) == 0) continue;
+        if (stat(path.c_str(), &st) == 0) continue;
         if (save_screen(path)) {
             std::fprintf(stderr, "sixbit: screenshot saved to %s\n", path.c_str());
         } else {

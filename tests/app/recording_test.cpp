@@ -109,11 +109,12 @@ TEST(Recording, AQuitSignalEndsARecordingThatFfmpegStoppedTaking) {
     std::string dir = scratch_dir("record-stuck");
     ASSERT_EQ(run_command("mkfifo " + dir + "/stuck.mkv").status, 0);
     // The signal comes a second after ffmpeg has started, when the first
-    // frame waits for it. Reading the FIFO at the end lets an ffmpeg that was
-    // left waiting go.
-    RunResult run = run_command("timeout -s KILL 60 " + program_path() + " --record " + dir +
+    // frame waits for it; timeout passes it on once (--foreground: not to
+    // the whole group as well, which would make it a second signal). Reading
+    // the FIFO at the end lets an ffmpeg that was left waiting go.
+    RunResult run = run_command("timeout --foreground -s KILL 60 " + program_path() + " --record " + dir +
                                 "/stuck.mkv --no-menu --data " + data_dir() +
-                                " & pid=$!; for i in $(seq 300); do pgrep -f 'file:" + dir + "/stuck.mkv' > /dev/null && break; "
+                                " & pid=$!; for i in $(seq 300); do pgrep -f '^ffmpeg .*" + dir + "/stuck.mkv' > /dev/null && break; "
                                 "sleep 0.1; done; sleep 1; kill -TERM $pid; wait $pid; echo status=$?; timeout 5 cat " +
                                 dir + "/stuck.mkv > /dev/null");
     EXPECT_NE(run.output.find("status=3"), std::string::npos) << run.output;

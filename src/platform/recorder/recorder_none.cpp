@@ -2,8 +2,8 @@
 // refused with a reason before anything starts.
 #include "platform/recorder/recorder.h"
 
-bool recorder_check(const RecorderSettings&, std::string* error) {
-    *error = "recordings cannot be made by this build";
+bool recorder_check(const RecorderSettings& settings, std::string* error) {
+    *error = "cannot record to " + settings.path + ": this build cannot start ffmpeg";
     return false;
 }
 
