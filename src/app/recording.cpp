@@ -4,7 +4,6 @@
 #include "app/recording.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>

@@ -77,11 +77,10 @@ TEST(KeysFile, LongLinesAreRefusedAndShownShortened) {
     // A line of 5 MB: refused at its 257th character, echoed in 60.
     std::vector<ScriptedEvent> events;
     std::string error;
-    EXPECT_FALSE(read_keys_file(keys_file("1 p\n" + std::string(5 << 20, 'x') + "\n"), &events, &error));
-    EXPECT_NE(error.find(":2: a line longer than 256 characters: \"" + std::string(60, 'x') + "...\""),
-              std::string::npos)
-        << error.substr(0, 200);
-    EXPECT_LT(error.size(), 200u);
+    std::string path = keys_file("1 p\n" + std::string(5 << 20, 'x') + "\n");
+    EXPECT_FALSE(read_keys_file(path, &events, &error));
+    EXPECT_EQ(error, path + ":2: a line longer than 256 characters: \"" + std::string(60, 'x') + "...\"")
+        << error.substr(0, 400);
 }
 
 TEST(KeysFile, OnlyRegularFilesAreRead) {
