@@ -6,8 +6,8 @@
 #   ./web.sh --test        build, then run the browser tests (headless Chromium)
 #                          and take the page's pictures into build-web-test/shots
 #   ./web.sh --shots       build, then take the page's pictures into docs/
-#   ./web.sh --bench       build, then measure the frame rate the page holds
-# Installs what is missing first (as root, or through sudo).
+# Installs what is missing first (as root, or through sudo). The page's frame
+# rate is one of the benchmarks: scripts/bench.sh web.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,7 +18,6 @@ while [ $# -gt 0 ]; do
     --build-only) mode=build ;;
     --test) mode=test ;;
     --shots) mode=shots ;;
-    --bench) mode=bench ;;
     --port) port=${2:?--port needs a number}; shift ;;
     -h | --help) sed -n '2,10p' "$0" | cut -c3-; exit 0 ;;
     *) echo "web.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
@@ -26,11 +25,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-scripts/install-deps.sh
-if [ "$mode" = test ] || [ "$mode" = bench ] || [ "$mode" = shots ]; then
-  scripts/install-web-deps.sh --browser
+if [ "$mode" = test ] || [ "$mode" = shots ]; then
+  scripts/install-deps.sh --web --browser
 else
-  scripts/install-web-deps.sh
+  scripts/install-deps.sh --web
 fi
 
 # emcc must run on Debian's python3 and find Debian's node modules (acorn),
@@ -64,6 +62,5 @@ case "$mode" in
         python3 scripts/web/page_shots.py --site build-web --out build-web-test/shots || status=1
         exit $status ;;
   shots) python3 scripts/web/page_shots.py --site build-web --out docs ;;
-  bench) python3 scripts/web/frame_rate.py --site build-web ;;
   serve) exec python3 scripts/web/serve.py --port "$port" build-web ;;
 esac

@@ -11,8 +11,9 @@
 #   - and first the kernel checker (tests/kernels), run under qemu-arm.
 # Every ARM run carries our qemu plugin (tools/insn-counter), which names any
 # instruction an ARMv4T core does not have as it runs: one fails the check.
-# Last, a short run of scripts/arm-bench.sh (the counter and its report).
-# Skips, saying so, only when qemu-arm or the cross compiler is missing.
+# Last, a short run of scripts/bench.sh arm (the counter and its report).
+# Each run's hashes come from scripts/frame-hashes.sh. A missing tool is a
+# failure, not a skip (scripts/install-deps.sh --arm installs them all).
 # Expects the native build in build/ (sixbit-headless, the asset pack and the
 # plugin).
 set -euo pipefail
@@ -20,8 +21,8 @@ cd "$(dirname "$0")/.."
 
 for tool in arm-none-eabi-g++ qemu-arm; do
   if ! command -v "$tool" >/dev/null; then
-    echo "arm-same-pixels: SKIPPED: $tool is missing (scripts/install-deps.sh --tests installs gcc-arm-none-eabi and qemu-user)"
-    exit 0
+    echo "arm-same-pixels: 0 passed, 1 failed ($tool is missing: scripts/install-deps.sh --arm installs it)"
+    exit 1
   fi
 done
 
@@ -51,18 +52,14 @@ only_v4t() {
   fi
 }
 
-# "frame k time hash" lines and the music line of one run.
-hashes() {
-  "$@" --no-menu --data build/data --frame-hashes - | grep -E '^(frame|music) ' || true
-}
-
 passed=0
 failed=0
+# check NAME FPS [OPTIONS...]: the two builds' hashes of one run.
 check() {
   local name=$1
   shift
-  hashes "$native" "$@" > "$work/native.txt"
-  hashes "${arm[@]}" "$@" > "$work/arm.txt"
+  scripts/frame-hashes.sh "$native" "$@" > "$work/native.txt" || true
+  scripts/frame-hashes.sh "${arm[@]}" "$@" > "$work/arm.txt" || true
   local frames
   frames=$(grep -c '^frame' "$work/native.txt" || true)
   if ! only_v4t; then
@@ -91,7 +88,8 @@ if grep -q sixbit-kernel-check build-arm/Makefile 2>/dev/null; then
     failed=$((failed + 1))
   fi
 else
-  echo "arm-same-pixels: the kernel checker was not configured (package googletest missing)"
+  echo "FAILED: kernel checker: it was not configured (scripts/install-deps.sh --arm installs googletest)"
+  failed=$((failed + 1))
 fi
 
 # The ARM program's runtime (src/platform/linux_runtime): failures end with
@@ -121,10 +119,11 @@ if [ "$interrupted_status" != 0 ] || ! grep -q 'Frames rendered in' "$work/arm.t
   head -n 5 "$work/arm.txt"
   runtime_ok=false
 fi
-# Without threads the ARM build refuses a recording, naming the file.
+# Without threads the ARM build refuses a recording before the show starts,
+# naming the file.
 record_status=0
 "${arm[@]}" --no-menu --data build/data --record "$work/show.mp4" --until 1 > "$work/arm.txt" 2>&1 || record_status=$?
-if [ "$record_status" != 3 ] || ! grep -q "Recording failed:$work/show.mp4" "$work/arm.txt"; then
+if [ "$record_status" != 2 ] || ! grep -q "cannot record to $work/show.mp4" "$work/arm.txt"; then
   echo "  --record: status $record_status; output:"
   head -n 5 "$work/arm.txt"
   runtime_ok=false
@@ -137,21 +136,21 @@ else
   failed=$((failed + 1))
 fi
 
-check "whole show at 2 fps" --fixed-fps 2
-check "whole show at 7 fps" --fixed-fps 7
-check "3D plane entries, 134-140 s at 60 fps" --fixed-fps 60 --start 134 --until 140
-check "plane end and second swarm, 153.5-157 s at 60 fps" --fixed-fps 60 --start 153.5 --until 157
-check "first swarm, 70.5-72.5 s at 60 fps" --fixed-fps 60 --start 70.5 --until 72.5
-check "second swarm at its busiest, 165-167 s at 60 fps" --fixed-fps 60 --start 165 --until 167
+check "whole show at 2 fps" 2
+check "whole show at 7 fps" 7
+check "3D plane entries, 134-140 s at 60 fps" 60 --start 134 --until 140
+check "plane end and second swarm, 153.5-157 s at 60 fps" 60 --start 153.5 --until 157
+check "first swarm, 70.5-72.5 s at 60 fps" 60 --start 70.5 --until 72.5
+check "second swarm at its busiest, 165-167 s at 60 fps" 60 --start 165 --until 167
 
 # The benchmark's counting and report, on half a second of the 3D plane.
-if scripts/arm-bench.sh 60 --start 152 --until 152.5 > "$work/bench.txt" 2>&1 &&
+if scripts/bench.sh arm 60 --start 152 --until 152.5 > "$work/bench.txt" 2>&1 &&
    grep -q '^frames over the budget' "$work/bench.txt"; then
-  echo "ok: arm-bench ($(grep -m1 '^  average' "$work/bench.txt" | sed 's/^ *//') a frame, instructions and cycles)"
+  echo "ok: bench.sh arm ($(grep -m1 '^  average' "$work/bench.txt" | sed 's/^ *//') a frame, instructions and cycles)"
   passed=$((passed + 1))
 else
   tail -n 20 "$work/bench.txt"
-  echo "FAILED: arm-bench"
+  echo "FAILED: bench.sh arm"
   failed=$((failed + 1))
 fi
 

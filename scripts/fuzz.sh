@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-scripts/install-deps.sh clang libclang-rt-14-dev
+scripts/install-deps.sh --fuzz
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIXBIT_FUZZ=ON \
   -DSIXBIT_BENCH=OFF >/dev/null
@@ -22,8 +22,11 @@ cp tests/pictures/pcx_corpus/*.pcx "$corpus"/
 # 24576 bytes hold the largest picture of the show (160x128) coded one literal
 # byte per pixel, with header and palette.
 status=0
-build-fuzz/tests/pcx_fuzz "$corpus" -max_len=24576 -max_total_time="$seconds" -print_final_stats=1 \
+build-fuzz/pcx_fuzz "$corpus" -max_len=24576 -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix=build-fuzz/ 2>&1 | tee build-fuzz/fuzz.log || status=$?
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz.log)
 echo "${runs:-0} inputs run in ${seconds} s; working corpus: $(ls "$corpus" | wc -l) files in $corpus"
-exit $status
+if [ "$status" -ne 0 ] || [ "${runs:-0}" -eq 0 ]; then
+  echo "fuzz.sh: the fuzzer failed (status $status; its log: build-fuzz/fuzz.log)" >&2
+  exit 1
+fi

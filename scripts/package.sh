@@ -11,16 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 
-if [ "$(id -u)" -eq 0 ]; then
-  sudo=()
-elif command -v sudo >/dev/null 2>&1; then
-  sudo=(sudo)
-else
-  echo "package.sh: installing the packages needs root or sudo" >&2
-  exit 1
-fi
-apt_get=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600)
-export DEBIAN_FRONTEND=noninteractive
+source scripts/root.sh
+need_root "installing the packages"
 
 packages=(sixbit sixbit-data)
 for p in "${packages[@]}"; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The frame rate the browser build holds, in headless Chromium.
 
-    scripts/web/frame_rate.py [--site build-web] [--seconds 10] [--windows 0,71,135,155]
+    scripts/web/frame_rate.py [--site build-web] [--seconds 10] [--windows 0,71,135,155] [--until S]
 
 Two measures:
 - held: the page on the browser's clock (as a viewer sees it, with the
@@ -9,7 +9,7 @@ Two measures:
   second of wall time, and the frame intervals (median, 99th percentile,
   longest). Headless Chromium paces frames at 60 per second, so 60 is the
   goal and the ceiling.
-- unpaced: the whole show on the fixed step (fps=60), frames back to back;
+- unpaced: the whole show (or up to --until) on the fixed step (fps=60), frames back to back;
   the frames per second the program can make, and the program's own report
   (average time per call of the present and the six most expensive renders).
 """
@@ -43,8 +43,8 @@ def held(browser, url, start, seconds):
     return rate, gaps[len(gaps) // 2], gaps[int(len(gaps) * 0.99)], gaps[-1]
 
 
-def unpaced(browser, url):
-    browser.navigate(f"{url}index.html?fps=60&sound=0")
+def unpaced(browser, url, until):
+    browser.navigate(f"{url}index.html?fps=60&sound=0" + (f"&until={until:g}" if until else ""))
     browser.wait_for("window.sixbit && window.sixbit.state === 'ready'", 120)
     browser.click("#start")
     began = time.monotonic()
@@ -59,6 +59,7 @@ def main():
     parser.add_argument("--site", default="build-web")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--windows", default="0,71,135,155", help="start times in seconds")
+    parser.add_argument("--until", type=float, default=0, help="end of the unpaced run (default: the whole show)")
     args = parser.parse_args()
     server = serve.start(args.site)
     url = f"http://127.0.0.1:{server.server_port}/"
@@ -70,8 +71,9 @@ def main():
             rate, median, p99, longest = held(browser, url, start, args.seconds)
         print(f"  {start:6.1f} s  {rate:8.1f}  {median:9.1f}  {p99:6.1f}  {longest:10.1f}", flush=True)
     with chromium.Chromium() as browser:
-        frames, wall, report = unpaced(browser, url)
-    print(f"unpaced, the whole show on the fixed step: {frames} frames in {wall:.1f} s = {frames / wall:.0f} frames/s")
+        frames, wall, report = unpaced(browser, url, args.until)
+    played = f"up to {args.until:g} s" if args.until else "the whole show"
+    print(f"unpaced, {played} on the fixed step: {frames} frames in {wall:.1f} s = {frames / wall:.0f} frames/s")
     print("  " + report.replace("\n", "\n  "))
     server.shutdown()
 

@@ -6,10 +6,19 @@
 
 namespace {
 
-bool has_pack(const std::string& dir) {
+// A folder asked for by name needs only its gfx/ (a missing file is then
+// named when it is read); a folder the search tries must hold the border
+// file, so an unrelated gfx/ in the working directory is passed by.
+bool has_gfx(const std::string& dir) {
     struct stat st;
     std::string gfx = (dir.empty() ? std::string(".") : dir) + "/gfx";
     return stat(gfx.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool has_pack(const std::string& dir) {
+    struct stat st;
+    std::string border = (dir.empty() ? std::string(".") : dir) + "/gfx/border.chk";
+    return stat(border.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -19,7 +28,7 @@ DataSearch find_data_dir(const std::string& given, const std::string& program, c
     if (!given.empty()) {
         // Asked for by name: that folder or none.
         search.looked.push_back(given);
-        if (has_pack(given)) search.found = given;
+        if (has_gfx(given)) search.found = given;
         return search;
     }
     std::vector<std::string> candidates = {"."};

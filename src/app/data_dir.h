@@ -1,7 +1,7 @@
-// Where the asset pack is: the folder given with --data, the working
-// directory when it holds gfx/, the pack installed beside the program
-// (../share/sixbit from the program's own folder), or the install folder the
-// program was built for.
+// Where the asset pack is: the folder given with --data (when it holds gfx/),
+// else the first that holds gfx/border.chk of the working directory, the pack
+// installed beside the program (../share/sixbit from the program's own
+// folder) and the install folder the program was built for.
 #pragma once
 
 #include <string>

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+
+#include "core/data_file.h"
 
 namespace {
 
@@ -25,6 +26,64 @@ const NamedKey NAMED_KEYS[] = {
 
 constexpr int FIRST_FUNCTION_KEY = 282;  // "f1" .. "f15"
 
+// The longest line a keys file may hold, and how much of a line an error
+// message repeats.
+constexpr std::size_t LONGEST_LINE = 256;
+constexpr std::size_t QUOTED_LENGTH = 60;
+
+std::string lower_case(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string quoted(const std::string& line) {
+    if (line.size() <= QUOTED_LENGTH) return "\"" + line + "\"";
+    return "\"" + line.substr(0, QUOTED_LENGTH) + "...\"";
+}
+
+std::string valid_key_names() {
+    std::string names = "a single printable character (a, 5, ., ...)";
+    for (const NamedKey& key : NAMED_KEYS) names += std::string(", ") + key.name;
+    return names + ", f1 to f15, or button N";
+}
+
+// One line without its end: the event it holds, or nothing for a blank or
+// comment-only line. False with the reason in `error`.
+bool parse_line(std::string line, bool* has_event, ScriptedEvent* out, std::string* error) {
+    const std::string as_written = line;
+    std::size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.pop_back();
+    std::size_t first = line.find_first_not_of(" \t");
+    *has_event = first != std::string::npos;
+    if (!*has_event) return true;
+    const char* text = line.c_str() + first;
+    char* end = nullptr;
+    long frame = std::strtol(text, &end, 10);
+    std::size_t at = static_cast<std::size_t>(end - line.c_str());
+    bool ok = end != text && frame >= 0 && at < line.size() && (line[at] == ' ' || line[at] == '\t');
+    if (!ok) {
+        *error = "expected \"FRAME KEY\", got " + quoted(as_written);
+        return false;
+    }
+    std::string name = lower_case(line.substr(line.find_first_not_of(" \t", at)));
+    InputEvent event = {INPUT_KEY_DOWN, key_symbol(name)};
+    if (name.rfind("button ", 0) == 0) {
+        char* button_end = nullptr;
+        long button = std::strtol(name.c_str() + 7, &button_end, 10);
+        bool good = button_end != name.c_str() + 7 && *button_end == '\0' && button >= 0 && button < 256;
+        event = {INPUT_BUTTON_DOWN, good ? static_cast<int>(button) : -1};
+    }
+    if (event.code < 0) {
+        *error = "unknown key " + quoted(name) + "; a key is " + valid_key_names();
+        return false;
+    }
+    *out = {frame, event};
+    return true;
+}
+
 }  // namespace
 
 int key_symbol(const std::string& name) {
@@ -45,34 +104,56 @@ int key_symbol(const std::string& name) {
 }
 
 bool read_keys_file(const std::string& path, std::vector<ScriptedEvent>* events, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot read the keys file " + path;
+    DataFile file;
+    DataFileStatus status = open_data_file(path.c_str(), &file);
+    if (status != DATA_FILE_OPEN) {
+        *error = status == DATA_FILE_NOT_REGULAR ? "the keys file " + path + " is not a regular file"
+                                                 : "cannot read the keys file " + path;
         return false;
     }
     std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    // Each line as it ends; false (the file closed) when it is not good.
+    auto take_line = [&]() {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        char* end = nullptr;
-        long frame = std::strtol(line.c_str(), &end, 10);
-        std::size_t at = static_cast<std::size_t>(end - line.c_str());
-        bool ok = end != line.c_str() && frame >= 0 && at < line.size() && line[at] == ' ';
-        std::string name = ok ? line.substr(at + 1) : "";
-        InputEvent event = {INPUT_KEY_DOWN, key_symbol(name)};
-        if (ok && name.rfind("button ", 0) == 0) {
-            char* button_end = nullptr;
-            long button = std::strtol(name.c_str() + 7, &button_end, 10);
-            event = {INPUT_BUTTON_DOWN, *button_end == '\0' && button >= 0 && button < 256 ? static_cast<int>(button) : -1};
-        }
-        if (!ok || event.code < 0) {
-            *error = path + ":" + std::to_string(number) + ": expected \"FRAME KEY\", got \"" + line + "\"";
+        bool has_event = false;
+        ScriptedEvent event;
+        std::string reason;
+        if (!parse_line(line, &has_event, &event, &reason)) {
+            *error = path + ":" + std::to_string(number) + ": " + reason;
             return false;
         }
-        events->push_back({frame, event});
+        if (has_event) events->push_back(event);
+        line.clear();
+        return true;
+    };
+    char chunk[4096];
+    for (;;) {
+        std::size_t got = read_data_file(&file, chunk, sizeof chunk);
+        for (std::size_t i = 0; i < got; ++i) {
+            if (chunk[i] == '\n') {
+                if (!take_line()) {
+                    close_data_file(&file);
+                    return false;
+                }
+            } else if (line.size() == LONGEST_LINE) {
+                close_data_file(&file);
+                *error = path + ":" + std::to_string(number + 1) + ": a line longer than " +
+                         std::to_string(LONGEST_LINE) + " characters: " + quoted(line);
+                return false;
+            } else {
+                line += chunk[i];
+            }
+        }
+        // A short read is the end of the file (or a read error there).
+        if (got < sizeof chunk) break;
     }
+    // The last line needs no line end.
+    if (!line.empty() && !take_line()) {
+        close_data_file(&file);
+        return false;
+    }
+    close_data_file(&file);
     std::stable_sort(events->begin(), events->end(),
                      [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
     return true;

@@ -166,6 +166,11 @@ Options parse_options(int argc, char** argv) {
     }
     if (o.error.empty() && !o.shot_times.empty() && o.shots_dir.empty()) o.error = "--at needs --shots DIR";
     if (o.error.empty() && o.until_s >= 0.0 && o.until_s <= o.start_s) o.error = "--until must come after --start";
+    // The show stops before its end, so no frame reaches a time at or after it.
+    const double end = o.until_s >= 0.0 ? o.until_s : SHOW_SECONDS;
+    if (o.error.empty() && !o.shot_times.empty() && o.shot_times.back() >= end) {
+        o.error = "--at needs times before the end of the show (185 s, or --until)";
+    }
     if (o.error.empty() && o.record && o.scale > RECORDING_SCALE_MAX) {
         o.error = "--scale for a recording needs a whole number from 1 to " + std::to_string(RECORDING_SCALE_MAX);
     }
@@ -186,11 +191,12 @@ void print_usage() {
         "  --headless          no window: the show plays in memory\n"
         "  --fixed-fps N       fixed-step clock: frame k plays at k/N seconds, no waiting\n"
         "  --data DIR          read gfx/ and sound/ from DIR\n"
-        "  --shots DIR         write PNG screenshots into DIR ...\n"
+        "  --shots DIR         write PNG screenshots into DIR (made when missing) ...\n"
         "  --at T1,T2,...      ... at the first frame reaching each time (seconds)\n"
-        "  --record FILE       record the show to a video (.mp4: H.264 and AAC; .mkv:\n"
-        "                      lossless FFV1 and FLAC) with ffmpeg, headless, fixed step\n"
-        "                      (60 frames per second unless --fixed-fps says otherwise)\n"
+        "  --record FILE       record the show to a video with ffmpeg (.mp4, .mov: H.264\n"
+        "                      and AAC; .mkv: lossless FFV1 and FLAC; .webm: VP9 and\n"
+        "                      Opus), headless, fixed step (60 frames per second unless\n"
+        "                      --fixed-fps says otherwise)\n"
         "  --scale N           show (or record) the screen N times larger, every pixel\n"
         "                      an exact NxN block; a window takes the largest scale that\n"
         "                      fits the desktop by default, a recording 4 (at most 8)\n"
@@ -202,7 +208,8 @@ void print_usage() {
         "  --no-menu           exit with status 0 after the report instead of starting\n"
         "                      the handheld's menu program\n"
         "  --keys FILE         press keys from FILE, lines \"N KEY\" (before frame N; N from\n"
-        "                      0), KEY as SDL names it: p, left, page up, tab, escape...\n"
+        "                      0), KEY as SDL names it: p, left, page up, tab, escape...;\n"
+        "                      # starts a comment\n"
         "  --frame-hashes FILE write a hash of every frame (and of the music) to FILE\n"
         "  --help              show this text\n"
         "  --version           show the version\n"

@@ -3,8 +3,6 @@
 #include "app/overlay_text.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "pictures/bitmap.h"
@@ -21,13 +19,9 @@ std::vector<std::uint8_t> font_cells;
 }  // namespace
 
 bool load_overlay_font(const char* file_name, OverlayFont* font, std::string* error) {
-    std::ifstream in(file_name, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && bytes.empty()) {
-        *error = std::string("cannot read the overlay font ") + file_name;
-        return false;
-    }
-    PcxDecoded decoded = decode_pcx(bytes.data(), bytes.size());
+    // Read as the show's pictures are: never blocking, never more than the
+    // sheet can use; any fault costs only the overlay.
+    PcxDecoded decoded = read_pcx_file(file_name);
     if (decoded.picture == nullptr) {
         *error = std::string(decoded.fault) + file_name;
         return false;

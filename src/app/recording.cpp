@@ -3,7 +3,10 @@
 // standard error. Module-wide: the plan, the counts, the writer thread.
 #include "app/recording.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -12,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/output_file.h"
 #include "core/display.h"
 #include "core/fatal.h"
 #include "core/music.h"
@@ -34,6 +38,11 @@ std::condition_variable queue_changed;
 std::vector<std::int16_t> music_queue;
 bool music_complete = false;
 std::thread* music_writer = nullptr;
+// Set by the music writer when ffmpeg stopped taking the music.
+std::atomic<bool> music_failed{false};
+// Whether the output file was there before ffmpeg started: one that was is
+// never removed, whatever happens to the recording.
+bool file_was_there = false;
 
 std::chrono::steady_clock::time_point began;
 std::chrono::steady_clock::time_point last_progress;
@@ -56,7 +65,10 @@ void write_music() {
             chunk.swap(music_queue);
             last = music_complete;
         }
-        if (!chunk.empty() && !recorder_write_audio(chunk.data(), chunk.size() * 2)) break;
+        if (!chunk.empty() && !recorder_write_audio(chunk.data(), chunk.size() * 2)) {
+            music_failed = true;
+            break;
+        }
         chunk.clear();
         if (last) break;
     }
@@ -71,6 +83,14 @@ std::int64_t frames_to_record() {
     std::int64_t k = 0;
     while (plan.from + k * 1000 / plan.fps * 1000 <= plan.until - 1) ++k;
     return k;
+}
+
+// What ffmpeg left of a file it did not finish goes: a regular file that this
+// recording made, never one that was there before, a device or a link.
+void remove_unfinished_file() {
+    if (!file_was_there && remove_unfinished_output(plan.path)) {
+        std::fprintf(stderr, "sixbit: removed the unfinished %s\n", plan.path.c_str());
+    }
 }
 
 // ffmpeg's own words, each line on a line of its own, then the fatal error
@@ -126,18 +146,33 @@ void show_progress(std::int32_t frame_time, bool finishing) {
 // Sends one composed screen; a failure stops the session and ends through
 // fatal_error.
 void send_frame(const std::uint32_t* pixels) {
-    if (!recorder_write_video(pixels, SCREEN_WIDTH * SCREEN_HEIGHT * 4)) {
+    if (music_failed || !recorder_write_video(pixels, SCREEN_WIDTH * SCREEN_HEIGHT * 4)) {
         active = false;
         waiting_frames.clear();
         forget_fatal_step(recording_finish);
+        recorder_abandon();
         stop_music_writer();
-        recorder_finish();
+        if (!recorder_finish()) remove_unfinished_file();
         recording_failed();
     }
     ++frames_sent;
 }
 
+RecorderSettings recorder_settings(const RecordingPlan& p) {
+    RecorderSettings settings;
+    settings.path = p.path;
+    settings.width = SCREEN_WIDTH;
+    settings.height = SCREEN_HEIGHT;
+    settings.scale = p.scale;
+    settings.fps = p.fps;
+    settings.with_audio = p.with_audio;
+    settings.sample_rate = OUTPUT_RATE;
+    return settings;
+}
+
 }  // namespace
+
+bool recording_check(const RecordingPlan& p, std::string* error) { return recorder_check(recorder_settings(p), error); }
 
 void recording_start(const RecordingPlan& p) {
     plan = p;
@@ -147,14 +182,10 @@ void recording_start(const RecordingPlan& p) {
     waiting_frames.clear();
     music_queue.clear();
     music_complete = false;
-    RecorderSettings settings;
-    settings.path = plan.path;
-    settings.width = SCREEN_WIDTH;
-    settings.height = SCREEN_HEIGHT;
-    settings.scale = plan.scale;
-    settings.fps = plan.fps;
-    settings.with_audio = plan.with_audio;
-    settings.sample_rate = OUTPUT_RATE;
+    RecorderSettings settings = recorder_settings(plan);
+    struct stat st;
+    file_was_there = lstat(plan.path.c_str(), &st) == 0;
+    music_failed = false;
     std::string error;
     if (!recorder_start(settings, &error)) {
         std::fprintf(stderr, "ffmpeg: %s\n", error.c_str());
@@ -199,7 +230,11 @@ void recording_finish() {
     stop_music_writer();
     bool finished = recorder_finish();
     std::fprintf(stderr, "\n");
-    if (!finished) recording_failed();
+    if (!finished) {
+        remove_unfinished_file();
+        recording_failed();
+    }
+    if (music_failed) recording_failed();
     std::fprintf(stderr, "sixbit: recorded %lld frames to %s\n", static_cast<long long>(frames_sent),
                  plan.path.c_str());
 }

@@ -20,11 +20,16 @@ struct RecordingPlan {
     std::int32_t until;  // the show stops before this
 };
 
+// Whether the plan can be recorded here (the file's container and ffmpeg's
+// encoders for it); false with the reason in `error`.
+bool recording_check(const RecordingPlan& plan, std::string* error);
 // Starts ffmpeg; a failure ends through fatal_error naming the file.
 void recording_start(const RecordingPlan& plan);
 // Sends the composed screen of the frame just presented and its music (none
 // without audio).
 void recording_frame(std::int32_t frame_time, const std::vector<std::int16_t>& music);
 // Ends the music at the last frame sent, lets ffmpeg finish the file and
-// says where it is; a failure ends through fatal_error naming the file.
+// says where it is; a failure ends through fatal_error naming the file, and
+// removes what ffmpeg left of a file it did not finish (unless the file was
+// there before the recording).
 void recording_finish();

@@ -1,11 +1,16 @@
 // The recording session of a build without threads (the ARMv4T build): the
-// music needs a writer thread of its own, so a recording is refused as a
-// failed start of ffmpeg is, with the fatal error naming the file.
+// music needs a writer thread of its own, so a recording is refused before
+// the show starts, naming the file.
 #include "app/recording.h"
 
 #include <cstdio>
 
 #include "core/fatal.h"
+
+bool recording_check(const RecordingPlan& plan, std::string* error) {
+    *error = "cannot record to " + plan.path + ": this build has no thread for the music";
+    return false;
+}
 
 void recording_start(const RecordingPlan& plan) {
     std::fprintf(stderr, "ffmpeg: cannot be started from this build\n");

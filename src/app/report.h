@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-// "%i Frames rendered in %f secs." with the demo time reached, then "%f FPS"
-// over the seconds actually played (the demo time reached less the start
-// time), then the profiler's table. Zero seconds played give 0 FPS.
-void print_report(std::int32_t frames, std::int32_t demo_time_reached, std::int32_t start_time);
+// "%i Frames rendered in %f secs." with the demo time reached, then "%f FPS":
+// the frames over the time played (on the fixed step, the frames' own time;
+// otherwise the clock's time from the first frame to the end, whatever the
+// seeks and skips did to demo time), then the profiler's table. No time
+// played gives 0 FPS.
+void print_report(std::int32_t frames, std::int32_t demo_time_reached, std::int32_t time_played);

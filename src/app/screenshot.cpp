@@ -1,13 +1,17 @@
 // Screenshots: scheduled moments and the screenshot key, both of the screen
-// exactly as the engine composed it.
+// exactly as the engine composed it. Module-wide: the folders, the scheduled
+// times and the next one due.
 #include "app/screenshot.h"
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
+#include "app/output_file.h"
 #include "core/display.h"
+#include "core/fatal.h"
 #include "platform/png/png_writer.h"
 
 namespace {
@@ -17,10 +21,23 @@ std::string shots_dir;
 std::vector<double> shot_times;
 std::size_t next_shot = 0;
 
+// Writes the screen; on failure removes what was written (a regular file
+// only: a device or a link in the picture's place stays as it is).
 bool save_screen(const std::string& path) {
     if (write_png(path.c_str(), screen_pixels, SCREEN_WIDTH, SCREEN_HEIGHT)) return true;
-    std::fprintf(stderr, "sixbit: cannot write %s\n", path.c_str());
+    remove_unfinished_output(path);
     return false;
+}
+
+// mkdir -p: every missing folder on the way, each made as far as it can be.
+bool make_folders(const std::string& dir) {
+    for (std::size_t at = 1; at <= dir.size(); ++at) {
+        if (at < dir.size() && dir[at] != '/') continue;
+        std::string part = dir.substr(0, at);
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -34,23 +51,37 @@ void save_screenshot() {
         std::string path = f12_dir + name;
         struct stat st;
         if (stat(path.c_str(), &st) == 0) continue;
-        if (save_screen(path)) std::fprintf(stderr, "sixbit: screenshot saved to %s\n", path.c_str());
+        if (save_screen(path)) {
+            std::fprintf(stderr, "sixbit: screenshot saved to %s\n", path.c_str());
+        } else {
+            std::fprintf(stderr, "sixbit: cannot write %s; no screenshot saved\n", path.c_str());
+        }
         return;
     }
+    std::fprintf(stderr, "sixbit: %s holds 999 screenshots already; no screenshot saved\n", f12_dir.c_str());
 }
 
-void schedule_shots(const std::string& dir, const std::vector<double>& times) {
+bool schedule_shots(const std::string& dir, const std::vector<double>& times) {
     shots_dir = dir;
     shot_times = times;
     next_shot = 0;
+    return make_folders(dir);
 }
 
 void take_due_shots(std::int32_t frame_time) {
+    bool due = false;
     while (next_shot < shot_times.size() &&
            static_cast<double>(frame_time) >= std::round(shot_times[next_shot] * 1000000.0)) {
-        char name[48];
-        std::snprintf(name, sizeof name, "/sixbit-%07.3fs.png", shot_times[next_shot]);
-        save_screen(shots_dir + name);
         ++next_shot;
+        due = true;
     }
+    if (!due) return;
+    char name[48];
+    std::snprintf(name, sizeof name, "/sixbit-%07.3fs.png", frame_time / 1e6);
+    std::string path = shots_dir + name;
+    if (!save_screen(path)) fatal_error(("Cannot write:" + path).c_str());
+}
+
+std::vector<double> shots_not_taken() {
+    return std::vector<double>(shot_times.begin() + static_cast<std::ptrdiff_t>(next_shot), shot_times.end());
 }

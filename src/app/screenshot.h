@@ -8,10 +8,19 @@
 
 // Where screenshot-key pictures go (the folder the program was started in).
 void set_screenshot_dir(const std::string& dir);
-// Saves the screen as the next free "sixbit-shot-NNN.png"; says where.
+// Saves the screen as the next free "sixbit-shot-NNN.png"; says where, or
+// that it could not (a failed screenshot key costs only that picture).
 void save_screenshot();
 
 // Takes a screenshot into `dir` at the first frame whose demo time reaches each
-// of `times` (seconds); file names carry the time: "sixbit-012.500s.png".
-void schedule_shots(const std::string& dir, const std::vector<double>& times);
+// of `times` (seconds). File names carry that frame's demo time
+// ("sixbit-012.500s.png"); times that first reach the same frame share its
+// picture. Creates `dir` (and the folders above it) when missing; false when
+// it cannot.
+bool schedule_shots(const std::string& dir, const std::vector<double>& times);
+// Takes the screenshots due at a frame of demo time `frame_time`. A picture
+// that cannot be written ends through fatal_error ("Cannot write:<file>"),
+// leaving no partial file.
 void take_due_shots(std::int32_t frame_time);
+// The scheduled times no frame has reached yet, in seconds.
+std::vector<double> shots_not_taken();

@@ -6,8 +6,11 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,7 @@
 #include "pictures/bitmap.h"
 #include "pictures/slots.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/posix/signals.h"
 
 #ifndef SIXBIT_VERSION
 #define SIXBIT_VERSION "unknown"
@@ -76,6 +80,9 @@ const Platform* open_platform = nullptr;
 struct Session {
     Options options;
     std::vector<ScriptedEvent> scripted_keys;
+    int fixed_fps = 0;                  // 0: the platform's clock
+    const TickSource* ticks = nullptr;  // the platform's clock
+    std::uint32_t first_frame_ms = 0;   // its ticks when the first frame came
 };
 Session session;
 
@@ -175,6 +182,16 @@ bool scripted_window_poll(InputEvent* event) {
 }
 const InputDevice SCRIPTED_WINDOW_INPUT = {scripted_window_poll};
 
+// The time the show played, in microseconds: on the fixed step the frames'
+// own time, otherwise the platform clock's since the first frame.
+std::int32_t time_played() {
+    if (session.fixed_fps > 0) {
+        return static_cast<std::int32_t>(static_cast<std::int64_t>(frames_rendered) * 1000 / session.fixed_fps * 1000);
+    }
+    if (session.ticks == nullptr || frames_rendered == 0) return 0;
+    return static_cast<std::int32_t>((session.ticks->ticks_ms() - session.first_frame_ms) * 1000u);
+}
+
 // Shows the screen picture: the player's present.
 void present_screen_picture() {
     update_overlay();
@@ -202,6 +219,15 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
         return EXIT_SHOW_ENDED;
     }
 
+#ifdef SIGXFSZ
+    // A file size limit shows up as a failed write, as a full disk does, so
+    // the file is named and removed rather than the program killed.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    // A quit signal during start-up (the check of a recording's encoders,
+    // the pictures' loading) ends the show at its first frame, with the
+    // report, as it does later.
+    catch_quit_signals();
     const std::string start_dir = current_dir();
     DataSearch data = find_data_dir(options.data_dir, own_program_path(), SIXBIT_INSTALLED_DATA);
     if (data.found.empty()) {
@@ -221,6 +247,19 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     const int fixed_fps = options.fixed_fps > 0 ? options.fixed_fps : options.record ? RECORDING_FPS : 0;
     show_from = to_demo_time(options.start_s);
     show_until = options.until_s >= 0 ? to_demo_time(options.until_s) : SHOW_LENGTH;
+    session.fixed_fps = fixed_fps;
+
+    // A recording that cannot be made here is refused before anything starts.
+    RecordingPlan plan = {from_start_dir(start_dir, options.record_path),
+                          options.scale > 0 ? options.scale : RECORDING_SCALE, fixed_fps, !no_sound, show_from,
+                          show_until};
+    if (options.record) {
+        std::string reason;
+        if (!recording_check(plan, &reason)) {
+            std::fprintf(stderr, "sixbit: %s\n", reason.c_str());
+            return EXIT_BAD_COMMAND_LINE;
+        }
+    }
 
     std::vector<ScriptedEvent>& scripted_keys = session.scripted_keys;
     if (!options.keys_file.empty()) {
@@ -245,6 +284,7 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     std::string error;
     if (!platform->open(settings, &devices, &ticks, &error)) fatal_error(error.c_str());
     open_platform = platform;
+    session.ticks = ticks;
     if (!headless && !scripted_keys.empty() && devices.input != nullptr) {
         window_input = devices.input;
         next_scripted_key = 0;
@@ -259,14 +299,13 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
         clock_use_source(ticks);
     }
     if (!options.shots_dir.empty()) {
-        schedule_shots(from_start_dir(start_dir, options.shots_dir), options.shot_times);
+        const std::string dir = from_start_dir(start_dir, options.shots_dir);
+        if (!schedule_shots(dir, options.shot_times)) fatal_error(("Cannot create folder:" + dir).c_str());
         shots_wanted = true;
     }
     if (!options.frame_hashes.empty()) {
-        if (!frame_hashes_open(from_start_dir(start_dir, options.frame_hashes))) {
-            std::string message = "cannot write " + options.frame_hashes;
-            fatal_error(message.c_str());
-        }
+        const std::string path = from_start_dir(start_dir, options.frame_hashes);
+        if (!frame_hashes_open(path)) fatal_error(("Cannot write:" + path).c_str());
         hashing = true;
     }
 
@@ -286,9 +325,7 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     // The music starts at the sample that belongs to the first frame's time.
     if (!no_sound && show_from > 0) music_seek(static_cast<std::int64_t>(show_from) * OUTPUT_RATE / 1000000);
     if (options.record) {
-        recording_start({from_start_dir(start_dir, options.record_path),
-                         options.scale > 0 ? options.scale : RECORDING_SCALE, fixed_fps, !no_sound, show_from,
-                         show_until});
+        recording_start(plan);
         recording = true;
     }
     frames_hold_music = !no_sound && fixed_fps > 0 && headless;
@@ -297,6 +334,7 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     resume_music();
     overlay.seen = current_control_state();
     player_begin();
+    session.first_frame_ms = ticks->ticks_ms();
     return DEMO_PLAYING;
 }
 
@@ -314,7 +352,19 @@ int demo_close() {
     close_platform();
     std::int32_t reached = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) -
                                                      static_cast<std::uint32_t>(show_start));
-    print_report(frames_rendered, reached, show_from);
+    print_report(frames_rendered, reached, time_played());
+
+    // Screenshots asked for and never taken make the run a failure.
+    std::vector<double> missed = shots_wanted ? shots_not_taken() : std::vector<double>();
+    if (!missed.empty()) {
+        std::string times;
+        for (double seconds : missed) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%s%g", times.empty() ? "" : ",", seconds);
+            times += text;
+        }
+        fatal_error(("Screenshot time not reached:" + times).c_str());
+    }
 
     if (options.no_menu) return EXIT_SHOW_ENDED;
     if (menu != nullptr) menu->start();
@@ -322,9 +372,20 @@ int demo_close() {
 }
 
 int run_demo(int argc, char** argv, const Show& show, const Platform* window) {
-    int status = demo_open(argc, argv, show, window);
-    if (status != DEMO_PLAYING) return status;
-    while (demo_frame()) {
+    // The engine throws nothing; the standard library may (memory running
+    // out in a container). Whatever comes ends as any fatal error does,
+    // with the shutdown steps and the message, never through std::terminate.
+    try {
+        int status = demo_open(argc, argv, show, window);
+        if (status != DEMO_PLAYING) return status;
+        while (demo_frame()) {
+        }
+        return demo_close();
+    } catch (const std::bad_alloc&) {
+        fatal_error("Memory allocation error");
+    } catch (const std::exception& e) {
+        fatal_error(e.what());
+    } catch (...) {
+        fatal_error("Unexpected failure");
     }
-    return demo_close();
 }

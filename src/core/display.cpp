@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/devices.h"
 #include "core/fatal.h"
@@ -42,21 +43,21 @@ void draw_picture(std::uint8_t* screen, int pitch, const std::uint32_t* picture)
 
 }  // namespace
 
-bool load_border(const char* file_name) {
-    std::FILE* f = std::fopen(file_name, "rb");
-    if (f == nullptr) return false;
+DataFileStatus load_border(const char* file_name) {
+    std::size_t got = 0;
+    DataFileStatus status = read_whole_data_file(file_name, border_pixels, sizeof border_pixels, &got);
+    if (status != DATA_FILE_OPEN) return status;
     // A short file leaves the rest of the border zero: black.
-    std::size_t got = std::fread(border_pixels, 1, sizeof border_pixels, f);
-    std::fclose(f);
     std::memset(reinterpret_cast<std::uint8_t*>(border_pixels) + got, 0, sizeof border_pixels - got);
     // The file holds big-endian 0RGB words; turn each into a native word.
     for (std::uint32_t& p : border_pixels) p = __builtin_bswap32(p);
     border_on_screen = false;
-    return true;
+    return DATA_FILE_OPEN;
 }
 
 void init_display() {
-    if (!load_border(BORDER_FILE)) fatal_error("File not found:gfx/border.chk");
+    DataFileStatus status = load_border(BORDER_FILE);
+    if (status != DATA_FILE_OPEN) fatal_error((std::string(data_file_fault(status)) + BORDER_FILE).c_str());
 }
 
 void draw_screen(std::uint8_t* screen, int pitch, const std::uint32_t* picture) {

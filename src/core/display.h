@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/data_file.h"
+
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 240;
 constexpr int BORDER_WIDTH = 320;
@@ -22,10 +24,12 @@ extern std::uint32_t border_pixels[BORDER_WIDTH * BORDER_HEIGHT];
 extern std::uint32_t screen_pixels[SCREEN_WIDTH * SCREEN_HEIGHT];
 
 // Reads the border file into border_pixels; ends through fatal_error
-// ("File not found:gfx/border.chk") when it is missing.
+// ("File not found:gfx/border.chk", "Not a regular file:gfx/border.chk") when
+// it cannot be read.
 void init_display();
-// Reads a border file; returns false when it cannot be opened.
-bool load_border(const char* file_name);
+// Reads a border file (at most the border's bytes); DATA_FILE_OPEN when it
+// was read, else why not.
+DataFileStatus load_border(const char* file_name);
 
 // Draws the border and the screen picture into the screen and shows it.
 void present_frame(const std::uint32_t* picture);

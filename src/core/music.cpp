@@ -3,8 +3,10 @@
 // stream on its own thread; recordings pull it offline.
 #include "core/music.h"
 
-#include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "core/data_file.h"
 #include "core/devices.h"
 #include "core/fatal.h"
 
@@ -63,12 +65,11 @@ void music_render(std::int16_t* out, int count) {
 
 void init_music() {
     if (no_sound) return;
-    std::FILE* f = std::fopen(SOUND_FILE, "rb");
-    if (f == nullptr) fatal_error("File not found:sound/sound.raw");
     // A short file leaves the tail zero: silence.
-    std::size_t got = std::fread(sound_buffer, 1, sizeof sound_buffer, f);
-    (void)got;
-    std::fclose(f);
+    std::size_t got = 0;
+    DataFileStatus status = read_whole_data_file(SOUND_FILE, sound_buffer, sizeof sound_buffer, &got);
+    if (status != DATA_FILE_OPEN) fatal_error((std::string(data_file_fault(status)) + SOUND_FILE).c_str());
+    std::memset(sound_buffer + got, 0, sizeof sound_buffer - got);
     if (devices.audio == nullptr) return;
     devices.audio->open(music_callback);
     // A fatal error stops the callback before anything is released.

@@ -6,19 +6,16 @@
 // write: a file that ends early, a run that would overflow the picture, or an
 // absurd size gives a fault, so no file can make it touch memory it does not
 // own. A file too short for the picture it claims is refused before the
-// picture is allocated. The loader reads the file in one go and turns a fault
-// into fatal_error naming the file.
+// picture is allocated. The reader takes no more of the file than the
+// picture it claims can use; the loader turns a fault into fatal_error naming
+// the file.
 #include "pictures/pcx.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "core/data_file.h"
 #include "core/fatal.h"
 #include "pictures/bitmap.h"
 
@@ -112,32 +109,41 @@ PcxDecoded decode_pcx(const std::uint8_t* bytes, std::size_t size) {
     return {b, nullptr};
 }
 
-Bitmap* load_pcx(const char* file_name) {
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer forever; with
-    // it the open returns at once and the check below refuses the FIFO.
-    int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) pcx_error("File not found:", file_name);
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        pcx_error("Not a regular file:", file_name);
-    }
+PcxDecoded read_pcx_file(const char* file_name) {
+    DataFile file;
+    DataFileStatus status = open_data_file(file_name, &file);
+    if (status != DATA_FILE_OPEN) return {nullptr, data_file_fault(status)};
 
-    // One read for the whole file; a read that ends early leaves the decoder
-    // a shorter file, which it reports as truncated.
-    const std::size_t size = static_cast<std::size_t>(info.st_size);
-    auto* bytes = static_cast<std::uint8_t*>(alloc_or_die(size));
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = read(fd, bytes + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
+    // The header first: it says how much more can belong to the picture. A
+    // pixel takes at most two bytes of the stream (a run of one), then come
+    // the marker and the palette; whatever lies beyond is never read, so a
+    // huge file in a picture's place costs no more than the picture. A read
+    // that ends early leaves the decoder a shorter file, which it reports as
+    // truncated.
+    std::uint8_t header[PIXEL_DATA_OFFSET] = {};
+    std::size_t got = read_data_file(&file, header, sizeof header);
+    std::size_t wanted = got;
+    std::size_t width = (header[8] | (header[9] << 8)) + 1u;
+    std::size_t height = (header[10] | (header[11] << 8)) + 1u;
+    // A size out of range is the decoder's fault to report; it needs the
+    // header alone.
+    if (got == sizeof header && width <= static_cast<std::size_t>(MAX_SIDE) && height <= static_cast<std::size_t>(MAX_SIDE)) {
+        wanted = PIXEL_DATA_OFFSET + 2 * width * height + 1 + PALETTE_BYTES;
+        if (wanted > file.size) wanted = file.size;
+        if (wanted < got) wanted = got;
     }
-    close(fd);
+    auto* bytes = static_cast<std::uint8_t*>(alloc_or_die(wanted));
+    std::memcpy(bytes, header, got);
+    if (wanted > got) got += read_data_file(&file, bytes + got, wanted - got);
+    close_data_file(&file);
 
     PcxDecoded decoded = decode_pcx(bytes, got);
     std::free(bytes);
+    return decoded;
+}
+
+Bitmap* load_pcx(const char* file_name) {
+    PcxDecoded decoded = read_pcx_file(file_name);
     if (decoded.fault != nullptr) pcx_error(decoded.fault, file_name);
     return decoded.picture;
 }

@@ -18,7 +18,10 @@ struct PcxDecoded {
 // the caller can append the file's name.
 PcxDecoded decode_pcx(const std::uint8_t* bytes, std::size_t size);
 
-// Reads the file in one go and decodes it. Ends through fatal_error with a
-// message naming the file when it cannot be opened ("File not found:"), is not
-// a regular file ("Not a regular file:") or is malformed.
+// Reads the file and decodes it: a picture, or the fault ("File not found:"
+// when it cannot be opened, "Not a regular file:", or a decoder's fault). No
+// more of the file is read than the picture its header claims can use.
+PcxDecoded read_pcx_file(const char* file_name);
+
+// read_pcx_file, ending through fatal_error with the fault and the file's name.
 Bitmap* load_pcx(const char* file_name);

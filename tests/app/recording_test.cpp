@@ -56,48 +56,105 @@ TEST(Recording, Mp4StreamsLastAsLongAsTheShow) {
     EXPECT_NEAR(audio_s, 3.0, 1.0 / 30) << probe.output;
 }
 
-TEST(Recording, FilesThatCannotBeWrittenAreFatalWithFfmpegsReason) {
+TEST(Recording, ContainersThatCannotBeRecordedAreRefusedBeforeTheShow) {
+    // Status 2 at once: no file made, no frame played.
+    std::string dir = scratch_dir("record-refused");
+    for (const std::string& path : {dir + "/show.gif", dir + "/show.unknown-extension", std::string("/dev/full")}) {
+        RunResult run = run_command(program_path() + " --record '" + path + "' --until 1 --no-menu --data " +
+                                    data_dir());
+        EXPECT_EQ(run.status, 2) << path << run.output;
+        EXPECT_NE(run.output.find("sixbit: cannot record to " + path + ": a recording is a .mp4 or .mov file"),
+                  std::string::npos)
+            << path << run.output;
+        EXPECT_EQ(run.output.find("Frames rendered"), std::string::npos) << path << run.output;
+        EXPECT_EQ(run_command("test -e '" + path + "' && test ! -c '" + path + "'").status, 1) << path;
+    }
+}
+
+TEST(Recording, FilesThatCannotBeWrittenEndWithinSecondsWithFfmpegsReasonAndNoPartialFile) {
+    // A full disk (/dev/full behind the name, or a file size limit), a missing
+    // folder: each ends with the fatal error naming the file, status 3, well
+    // within the time limit (a run that hangs is killed and fails), and no
+    // partial file is left.
     std::string dir = scratch_dir("record-fail");
-    run_command("mkdir -p " + dir + "/read-only && chmod 555 " + dir + "/read-only");
+    run_command("ln -s /dev/full " + dir + "/full.mkv && ln -s /dev/full " + dir + "/full.mp4");
     struct Case {
         std::string path;
+        const char* limit;   // a shell's ulimit before the run, or ""
         const char* reason;  // part of ffmpeg's own words
     };
     const Case cases[] = {
-        {"/nonexistent-dir/show.mkv", "No such file or directory"},
-        {dir + "/show.unknown-extension", "suitable output format"},
-        {"/dev/full", ""},
+        {"/nonexistent-dir/show.mkv", "", "No such file or directory"},
+        {dir + "/full.mkv", "", "No space left on device"},
+        {dir + "/full.mp4", "", "No space left on device"},
+        {dir + "/limited.mkv", "ulimit -f 1000; ", "File size limit exceeded"},
+        {dir + "/limited.mp4", "ulimit -f 1000; ", "File size limit exceeded"},
     };
     for (const Case& c : cases) {
-        RunResult run = run_command(program_path() + " --record '" + c.path + "' --until 1 --no-menu --data " +
-                                    data_dir());
+        RunResult run = run_command(std::string("(") + c.limit + "exec timeout -s KILL 60 " + program_path() +
+                                    " --record '" + c.path + "' --until 6 --no-menu --data " + data_dir() + ")");
         EXPECT_EQ(run.status, FATAL_EXIT_STATUS) << c.path << run.output;
         EXPECT_NE(run.output.find("\nffmpeg: "), std::string::npos) << c.path << run.output;
         EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.path << run.output;
         EXPECT_NE(run.output.find("Fatal Error: Recording failed:" + c.path + " at :"), std::string::npos)
             << c.path << run.output;
         EXPECT_EQ(run.output.find("Frames rendered"), std::string::npos) << c.path << run.output;
+        EXPECT_EQ(run_command("test -f '" + c.path + "'").status, 1) << c.path << " was left behind";
     }
 }
 
+TEST(Recording, AQuitSignalEndsARecordingThatFfmpegStoppedTaking) {
+    // ffmpeg waits for ever to open a FIFO that no one reads, and takes no
+    // frame meanwhile: the signal ends the run within seconds.
+    std::string dir = scratch_dir("record-stuck");
+    ASSERT_EQ(run_command("mkfifo " + dir + "/stuck.mkv").status, 0);
+    // The signal comes a second after ffmpeg has started, when the first
+    // frame waits for it; timeout passes it on once (--foreground: not to
+    // the whole group as well, which would make it a second signal). Reading
+    // the FIFO at the end lets an ffmpeg that was left waiting go.
+    RunResult run = run_command("timeout --foreground -s KILL 60 " + program_path() + " --record " + dir +
+                                "/stuck.mkv --no-menu --data " + data_dir() +
+                                " & pid=$!; for i in $(seq 300); do pgrep -f '^ffmpeg .*" + dir + "/stuck.mkv' > /dev/null && break; "
+                                "sleep 0.1; done; sleep 1; kill -TERM $pid; wait $pid; echo status=$?; timeout 5 cat " +
+                                dir + "/stuck.mkv > /dev/null");
+    EXPECT_NE(run.output.find("status=3"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Fatal Error: Recording failed:" + dir + "/stuck.mkv at :"), std::string::npos)
+        << run.output;
+}
+
+TEST(Recording, WebmHoldsVp9AndOpus) {
+    std::string dir = scratch_dir("record-webm");
+    RunResult run = run_command("timeout -s KILL 120 " + program_path() + " --record " + dir +
+                                "/show.webm --scale 1 --until 1 --no-menu --data " + data_dir());
+    ASSERT_EQ(run.status, 0) << run.output;
+    RunResult probe = run_command(quiet("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + dir +
+                                        "/show.webm"));
+    EXPECT_EQ(probe.output, "vp9\nopus\n");
+}
+
 TEST(Recording, InterruptedRecordingIsAPlayableFileOfEveryFrameSent) {
-    std::string dir = scratch_dir("record-interrupted");
-    RunResult run = run_command(program_path() + " --record " + dir + "/show.mkv --scale 1 --no-menu --data " +
-                                data_dir() + " 2>&1 & pid=$!; sleep 2; kill -INT $pid; wait $pid; echo status=$?");
-    EXPECT_NE(run.output.find("status=0"), std::string::npos) << run.output;
-    std::size_t at = run.output.find("recorded ");
-    ASSERT_NE(at, std::string::npos) << run.output;
-    long long sent = std::atoll(run.output.c_str() + at + 9);
-    EXPECT_GT(sent, 0);
-    EXPECT_LT(sent, 11100);  // stopped before the end
-    RunResult frames = run_command(quiet("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                                         "stream=nb_read_frames -of csv=p=0 " + dir + "/show.mkv"));
-    EXPECT_EQ(to_number(frames.output), sent);
-    RunResult samples = run_command(quiet("ffmpeg -v error -i " + dir + "/show.mkv -map 0:a -f s16le - | wc -c"));
-    // The music may run up to 4096 samples ahead of the last frame sent.
-    long long music = to_number(samples.output) / 2;
-    EXPECT_GE(music, sent * 44100 / 60);
-    EXPECT_LE(music, sent * 44100 / 60 + 4096);
+    // Ctrl+C, and the terminal closing (SIGHUP), end the show as kill does.
+    for (const char* signal_name : {"INT", "HUP"}) {
+        std::string dir = scratch_dir(std::string("record-interrupted-") + signal_name);
+        RunResult run = run_command(program_path() + " --record " + dir + "/show.mkv --scale 1 --no-menu --data " +
+                                    data_dir() + " 2>&1 & pid=$!; sleep 2; kill -" + signal_name +
+                                    " $pid; wait $pid; echo status=$?");
+        EXPECT_NE(run.output.find("status=0"), std::string::npos) << signal_name << run.output;
+        std::size_t at = run.output.find("recorded ");
+        ASSERT_NE(at, std::string::npos) << signal_name << run.output;
+        long long sent = std::atoll(run.output.c_str() + at + 9);
+        EXPECT_GT(sent, 0);
+        EXPECT_LT(sent, 11100);  // stopped before the end
+        RunResult frames = run_command(quiet("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                             "stream=nb_read_frames -of csv=p=0 " + dir + "/show.mkv"));
+        EXPECT_EQ(to_number(frames.output), sent) << signal_name;
+        RunResult samples =
+            run_command(quiet("ffmpeg -v error -i " + dir + "/show.mkv -map 0:a -f s16le - | wc -c"));
+        // The music may run up to 4096 samples ahead of the last frame sent.
+        long long music = to_number(samples.output) / 2;
+        EXPECT_GE(music, sent * 44100 / 60) << signal_name;
+        EXPECT_LE(music, sent * 44100 / 60 + 4096) << signal_name;
+    }
 }
 
 }  // namespace

@@ -79,12 +79,14 @@ TEST(Scrub, SeeksMoveTheShowsEndAsTheKeysFileExamplesSay) {
         const char* report;
     };
     const Case cases[] = {
-        {"300 right\n", "900 Frames rendered in 20.000000 secs."},    // to 10 s, 600 frames more
-        {"300 left\n", "1500 Frames rendered in 20.000000 secs."},    // to 0 s, 1,200 frames more
-        {"600 escape\n", "600 Frames rendered in 10.000000 secs."},
-        {"300 page down\n", "300 Frames rendered in 20.000000 secs."},  // to 35 s: past the end
-        {"300 home\n", "1500 Frames rendered in 20.000000 secs."},
+        {"300 right\n", "900 Frames rendered in 20.000000 secs.\n60.000004 FPS\n"},    // to 10 s, 600 frames more
+        {"300 left\n", "1500 Frames rendered in 20.000000 secs.\n60.000000 FPS\n"},    // to 0 s, 1,200 frames more
+        {"600 escape\n", "600 Frames rendered in 10.000000 secs.\n60.000000 FPS\n"},
+        {"300 page down\n", "300 Frames rendered in 20.000000 secs.\n60.000000 FPS\n"},  // to 35 s: past the end
+        {"300 home\n", "1500 Frames rendered in 20.000000 secs.\n60.000000 FPS\n"},
     };
+    // The rate is the frames over the time they played, 1/60 s each on this
+    // clock, in the report's single precision (900 x (1 / 15) is 60.000004).
     for (const Case& c : cases) {
         std::string keys = write_keys("examples", c.keys);
         RunResult run = run_command(headless_program_path() + " --fixed-fps 60 --until 20 --no-menu -nosound --data " +
@@ -196,7 +198,9 @@ TEST(Scrub, TheOverlayAndTheSignsAreNeverInTheShowsPictures) {
     ASSERT_GT(with.frames.size(), 100u);
     EXPECT_EQ(with.frames, without.frames);
     EXPECT_EQ(without.frames, headless.frames);
-    for (const char* name : {"/sixbit-000.500s.png", "/sixbit-001.000s.png", "/sixbit-007.000s.png"}) {
+    // After the pause, the seek at frame 100 goes to 6.333 s, so the first
+    // frame reaching 7 s plays at 7.016 s, and its picture carries that time.
+    for (const char* name : {"/sixbit-000.500s.png", "/sixbit-001.000s.png", "/sixbit-007.016s.png"}) {
         std::ifstream a(with_dir + name, std::ios::binary), b(without_dir + name, std::ios::binary);
         std::string with_png((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
         std::string without_png((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());

@@ -2,6 +2,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
+#include "app/data_dir.h"
 #include "app/startup.h"
 #include "platform/sdl/sdl_platform.h"
 #include "script/picture_files.h"
@@ -88,13 +91,60 @@ TEST(Startup, WindowThatCannotOpenIsFatalAndNoDisplayIsSaidPlainly) {
     EXPECT_EQ(run.status, FATAL_EXIT_STATUS) << run.output;
     EXPECT_NE(run.output.find("Fatal Error: init_video: cannot open the display: "), std::string::npos)
         << run.output;
-    // Without a display, no terminal-art fallback: a plain word on what to do.
-    run = run_command("env -u DISPLAY -u SDL_VIDEODRIVER " + program_path() + " -nosound --data " + dir);
+    // Without a display, no terminal-art fallback: a plain word on what to do,
+    // and nothing before it (a text-mode driver that starts writes escape
+    // sequences to the terminal, its title among them).
+    run = run_command("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + program_path() + " -nosound --data " +
+                      dir);
     EXPECT_EQ(run.status, FATAL_EXIT_STATUS) << run.output;
-    EXPECT_NE(run.output.find("no display to open a window on (DISPLAY is not set); play headless with "
-                              "--headless, or record the show with --record FILE"),
-              std::string::npos)
+    EXPECT_EQ(run.output.rfind("Fatal Error: no display to open a window on (DISPLAY is not set); play headless with "
+                               "--headless, or record the show with --record FILE at :0.000000\n",
+                               0),
+              0u)
         << run.output;
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+}
+
+TEST(Startup, SoundDevicesAreOpenedOnlyForSoundAndTheirLackIsSaidOnce) {
+    // SDL's dummy video, and an audio driver that does not exist: the show
+    // plays silent, saying so once. With -nosound no audio subsystem starts,
+    // so nothing is said of sound at all (where no sound card is, the audio
+    // libraries would complain).
+    std::string window = "SDL_VIDEODRIVER=dummy " + program_path() + " --fixed-fps 10 --until 0.5 --no-menu --data " +
+                         data_dir();
+    RunResult run = run_command("SDL_AUDIODRIVER=no-such-driver " + window);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::size_t at = run.output.find("sixbit: no sound device (");
+    EXPECT_NE(at, std::string::npos) << run.output;
+    std::size_t end = run.output.find("); the show plays silent\n", at);
+    EXPECT_NE(end, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("no sound device", end), std::string::npos) << run.output;
+
+    run = run_command("env -u SDL_AUDIODRIVER " + window + " -nosound");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("5 Frames rendered"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("ALSA"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("sound device"), std::string::npos) << run.output;
+}
+
+TEST(Startup, TheWorkingDirectoryIsTheDataFolderOnlyWhenItHoldsTheBorder) {
+    // An unrelated gfx/ in the working directory is passed by for the
+    // installed pack; a folder asked for by name needs only gfx/.
+    std::string dir = scratch_dir("startup-data-search");
+    run_command("mkdir -p " + dir + "/work/gfx " + dir + "/installed/gfx && touch " + dir +
+                "/installed/gfx/border.chk");
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(chdir((dir + "/work").c_str()), 0);
+    DataSearch search = find_data_dir("", "", dir + "/installed");
+    DataSearch given = find_data_dir(dir + "/work", "", dir + "/installed");
+    run_command("touch gfx/border.chk");
+    DataSearch here = find_data_dir("", "", dir + "/installed");
+    ASSERT_EQ(chdir(before), 0);
+    EXPECT_EQ(search.found, dir + "/installed");
+    EXPECT_EQ(search.looked, (std::vector<std::string>{"the working directory", dir + "/installed"}));
+    EXPECT_EQ(given.found, dir + "/work");
+    EXPECT_EQ(here.found, ".");
 }
 
 TEST(Startup, OnlyTheExactNoSoundSpellingsSwitchTheMusicOff) {
@@ -190,6 +240,55 @@ TEST(Startup, InterruptAndTerminateEndTheShowWithTheReport) {
                                     " $pid; wait $pid; echo status=$?");
         EXPECT_NE(run.output.find("Frames rendered in"), std::string::npos) << signal_name << run.output;
         EXPECT_NE(run.output.find("status=0"), std::string::npos) << signal_name << run.output;
+    }
+}
+
+// A copy of the asset pack made of links to its files, with `file` replaced
+// by `kind`: "fifo", "dir" or "zero" (a link to /dev/zero).
+std::string pack_with(const std::string& name, const std::string& file, const std::string& kind) {
+    std::string dir = scratch_dir("startup-pack-" + name);
+    run_command("cp -rs " + data_dir() + "/. " + dir + "/ && rm -f " + dir + "/" + file);
+    std::string path = dir + "/" + file;
+    if (kind == "fifo") run_command("mkfifo " + path);
+    if (kind == "dir") run_command("mkdir " + path);
+    if (kind == "zero") run_command("ln -s /dev/zero " + path);
+    return dir;
+}
+
+TEST(Startup, DataFilesThatAreNotRegularFilesAreRefusedWithoutWaiting) {
+    // The show's own files end the run; the overlay's font (read when Tab
+    // first shows it) and the window's icon cost only themselves. A run that
+    // blocks is killed by the time limit and fails.
+    struct Case {
+        const char* file;
+        const char* kind;
+        int status;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"gfx/border.chk", "fifo", FATAL_EXIT_STATUS, "Fatal Error: Not a regular file:gfx/border.chk at :0.000000"},
+        {"gfx/border.chk", "dir", FATAL_EXIT_STATUS, "Fatal Error: Not a regular file:gfx/border.chk at :0.000000"},
+        {"gfx/border.chk", "zero", FATAL_EXIT_STATUS, "Fatal Error: Not a regular file:gfx/border.chk at :0.000000"},
+        {"sound/sound.raw", "fifo", FATAL_EXIT_STATUS, "Fatal Error: Not a regular file:sound/sound.raw at :0.000000"},
+        {"sound/sound.raw", "zero", FATAL_EXIT_STATUS, "Fatal Error: Not a regular file:sound/sound.raw at :0.000000"},
+        {"gfx/font.pcx", "fifo", 0, "sixbit: no time overlay: Not a regular file:gfx/font.pcx"},
+        {"gfx/font.pcx", "dir", 0, "sixbit: no time overlay: Not a regular file:gfx/font.pcx"},
+        {"gfx/icon.bmp", "fifo", 0, "sixbit: no window icon: Not a regular file:gfx/icon.bmp"},
+        {"gfx/icon.bmp", "dir", 0, "sixbit: no window icon: Not a regular file:gfx/icon.bmp"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string dir = pack_with(std::to_string(n++), c.file, c.kind);
+        std::string keys = dir + "/keys";
+        run_command("printf '2 tab\\n' > " + keys);
+        // A window on SDL's dummy driver, with the music read (no device).
+        RunResult run = run_command("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL 60 " + program_path() +
+                                    " --fixed-fps 60 --until 0.5 --no-menu --keys " + keys + " --data " + dir);
+        EXPECT_EQ(run.status, c.status) << c.file << " " << c.kind << run.output;
+        EXPECT_NE(run.output.find(c.words), std::string::npos) << c.file << " " << c.kind << run.output;
+        if (c.status == 0) {
+            EXPECT_NE(run.output.find("30 Frames rendered"), std::string::npos) << run.output;
+        }
     }
 }
 

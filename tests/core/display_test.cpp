@@ -22,7 +22,7 @@ TEST(Display, BorderAndDoubledPictureLandWhereTheyBelong) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);
-    ASSERT_TRUE(load_border(path.c_str()));
+    ASSERT_EQ(load_border(path.c_str()), DATA_FILE_OPEN);
 
     std::vector<std::uint32_t> picture(160 * 128, 0);
     picture[0] = rgb18(63, 0, 0) | 0xAB;  // byte 0 carries no colour
@@ -60,10 +60,10 @@ TEST(Display, ShortBorderFileLeavesBlackAndMissingFileIsReported) {
     std::fwrite(pixel, 1, 4, f);
     std::fclose(f);
     for (std::uint32_t& p : border_pixels) p = 0;
-    ASSERT_TRUE(load_border(path.c_str()));
+    ASSERT_EQ(load_border(path.c_str()), DATA_FILE_OPEN);
     EXPECT_EQ(border_pixels[0], 0x00FFFFFFu);
     EXPECT_EQ(border_pixels[1], 0u);
-    EXPECT_FALSE(load_border((dir + "/missing.chk").c_str()));
+    EXPECT_EQ(load_border((dir + "/missing.chk").c_str()), DATA_FILE_MISSING);
 }
 
 TEST(Display, PresentComposesIntoTheScreenAndHandsItToTheVideo) {

@@ -81,6 +81,30 @@ TEST(SdlPlatform, EventsBecomeTheEnginesInputEvents) {
     SDL_PLATFORM.close();
 }
 
+TEST(SdlPlatform, TheWindowPacesExactlyMaxFpsFramesASecond) {
+    // Frames that take 5 ms to make: at 60 a second, 600 of them span ten
+    // seconds to the millisecond (slots of a whole 16 ms would take 9.6 s).
+    FramePace pace;
+    std::uint32_t now = 123456;
+    now += frame_pace_wait(&pace, 60, now);  // the first frame sets the origin
+    const std::uint32_t first = now;
+    for (int frame = 1; frame <= 600; ++frame) {
+        now += 5;
+        now += frame_pace_wait(&pace, 60, now);
+        if (frame == 1) {
+            EXPECT_EQ(now - first, 16u);
+        } else if (frame == 3) {
+            EXPECT_EQ(now - first, 50u);
+        }
+    }
+    EXPECT_EQ(now - first, 10000u);
+    // A late frame is not followed by a burst: the next slot counts from it.
+    now += 40;
+    EXPECT_EQ(frame_pace_wait(&pace, 60, now), 0u);
+    now += 5;
+    EXPECT_EQ(frame_pace_wait(&pace, 60, now), 11u);
+}
+
 TEST(SdlPlatform, ScalerDrawsExactBlocks) {
     const std::uint32_t frame[6] = {1, 2, 3, 4, 5, 6};  // 3 x 2
     for (int scale : {1, 2, 3, 5}) {

@@ -92,16 +92,19 @@ bool open_fonts(const std::string& only_directory, std::string& error) {
     if (library == nullptr && FT_Init_FreeType(&library) != 0) error = "cannot start FreeType";
     // Every missing face is named, each with its package, so one install
     // fixes them all.
+    auto add_line = [&error](const std::string& line) {
+        if (!error.empty()) error += '\n';
+        error += line;
+    };
     for (int s = 0; s < FONT_STYLES && library != nullptr; ++s) {
         const FaceName& name = FACE_NAMES[s];
         const std::string face = std::string(name.family) + " " + name.style;
         int index = 0;
         const std::string path = font_catalogue_find(name.family, name.style, name.width, index);
         if (path.empty()) {
-            error += (error.empty() ? "" : "\n") + ("font not found: " + face + " (install the " + name.package +
-                                                     " package)");
+            add_line("font not found: " + face + " (install the " + name.package + " package)");
         } else if (FT_New_Face(library, path.c_str(), index, &faces[s]) != 0) {
-            error += (error.empty() ? "" : "\n") + ("cannot read the font " + path + " (" + face + ")");
+            add_line("cannot read the font " + path + " (" + face + ")");
         }
     }
     font_catalogue_close();

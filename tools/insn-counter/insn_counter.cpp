@@ -16,7 +16,7 @@
 // Without symbols that is all the plugin does, at no cost to the run.
 //
 // SYMS holds one line per function of the guest program, "ADDRESS SIZE KIND
-// NAME" (hexadecimal address and size, as nm -S prints them); scripts/arm-bench.sh
+// NAME" (hexadecimal address and size, as nm -S prints them); scripts/bench/arm.sh
 // writes it from the static binary's symbol table. KIND says what the function
 // is to the counter:
 //   f      an ordinary function (counted in the flat profile)

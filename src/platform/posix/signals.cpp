@@ -25,6 +25,9 @@ void catch_quit_signals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // The terminal closing: the show ends as with kill, so a recording still
+    // gets a finished file.
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 bool quit_signal_pending() { return signals_seen != 0; }

@@ -1,6 +1,7 @@
-// Ctrl+C and kill: the first SIGINT or SIGTERM asks the show to end (the
-// input devices report it as a quit request, so the report is printed and a
-// recording is finished); a second one ends the process at once.
+// Ctrl+C, kill and a closing terminal: the first SIGINT, SIGTERM or SIGHUP
+// asks the show to end (the input devices report it as a quit request, so the
+// report is printed and a recording is finished); a second one ends the
+// process at once.
 #pragma once
 
 // Installs the handlers; safe to call more than once.

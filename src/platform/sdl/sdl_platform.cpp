@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "core/clock.h"
 #include "core/controls.h"
+#include "core/data_file.h"
 #include "core/display.h"
 #include "core/fatal.h"
 #include "core/music.h"
@@ -35,7 +37,7 @@ int window_scale = 1;
 int desktop_width = 0;
 int desktop_height = 0;
 bool sdl_open = false;
-Uint32 next_frame_due = 0;
+FramePace pace;
 OverlayCopy overlay;
 std::vector<std::uint8_t> overlay_mask;
 SignCopy sign;
@@ -112,16 +114,8 @@ void sdl_show(const std::uint32_t* screen) {
 // the present.
 void sdl_pace() {
     if (settings.max_fps <= 0) return;
-    Uint32 period = 1000u / static_cast<Uint32>(settings.max_fps);
-    Uint32 now = SDL_GetTicks();
-    if (static_cast<Sint32>(next_frame_due - now) > 0) {
-        SDL_Delay(next_frame_due - now);
-        next_frame_due += period;
-    } else {
-        // Late (or the first frame): the next slot counts from now, so a slow
-        // frame is not followed by a burst.
-        next_frame_due = now + period;
-    }
+    Uint32 wait = frame_pace_wait(&pace, settings.max_fps, SDL_GetTicks());
+    if (wait > 0) SDL_Delay(wait);
 }
 
 bool sdl_poll(InputEvent* out) {
@@ -176,6 +170,13 @@ void sdl_audio_callback(void* userdata, Uint8* out, int len) {
     if (software_levels) software_mixer_apply(reinterpret_cast<std::int16_t*>(out), len / 2);
 }
 
+// SDL's reason, asked for right after the call that failed.
+void say_silent() {
+    const char* why = SDL_GetError();
+    std::fprintf(stderr, "sixbit: no sound device (%s); the show plays silent\n",
+                 why != nullptr && why[0] != '\0' ? why : "none found");
+}
+
 void sdl_audio_open(AudioCallback callback) {
     music = callback;
     SDL_AudioSpec wanted = {};
@@ -185,7 +186,8 @@ void sdl_audio_open(AudioCallback callback) {
     wanted.samples = 4096;
     wanted.callback = sdl_audio_callback;
     wanted.userdata = nullptr;
-    SDL_OpenAudio(&wanted, nullptr);
+    SDL_ClearError();
+    if (SDL_OpenAudio(&wanted, nullptr) != 0) say_silent();
 }
 
 void sdl_audio_pause(int paused) { SDL_PauseAudio(paused); }
@@ -206,16 +208,55 @@ void sdl_close() {
     window = nullptr;
 }
 
-// Terminal-art drivers turn the terminal into a screen; they are used only
-// when asked for by name.
-bool terminal_art_driver(const char* name) {
-    return name != nullptr && (std::strcmp(name, "aalib") == 0 || std::strcmp(name, "caca") == 0);
+// SDL's video on the driver SDL_VIDEODRIVER names; without one, on the
+// display the environment names (DISPLAY: x11; WAYLAND_DISPLAY: wayland, for
+// SDL 1.2 over SDL 2), each asked for by name. SDL is never left to pick a
+// driver itself: without a display it falls back on drivers that show
+// nothing in a window (the terminal-art ones, which take the terminal over,
+// or SDL 2's offscreen one). False with the first driver's complaint in
+// `error`; an empty complaint means no display was named at all.
+bool init_video_driver(std::string* error) {
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        *error = SDL_GetError();
+        return false;
+    }
+    const struct {
+        const char* display;
+        const char* driver;
+    } DISPLAY_DRIVERS[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
+    for (const auto& d : DISPLAY_DRIVERS) {
+        if (std::getenv(d.display) == nullptr) continue;
+        setenv("SDL_VIDEODRIVER", d.driver, 1);
+        bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!opened && error->empty()) *error = SDL_GetError();
+        unsetenv("SDL_VIDEODRIVER");
+        if (opened) return true;
+        // SDL may take its video as started after a failed start, and the
+        // next try would then open nothing: it is shut down first.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return false;
 }
+
+// The icon is read as the data files are (never blocking, never more than an
+// icon can be); a broken one costs only the icon.
+constexpr std::size_t LARGEST_ICON_FILE = 1 << 20;
 
 void set_icon(const std::string& file) {
     if (file.empty()) return;
-    SDL_Surface* icon = SDL_LoadBMP(file.c_str());
-    if (icon == nullptr) return;
+    std::vector<std::uint8_t> bytes(LARGEST_ICON_FILE);
+    std::size_t got = 0;
+    DataFileStatus status = read_whole_data_file(file.c_str(), bytes.data(), bytes.size(), &got);
+    if (status != DATA_FILE_OPEN) {
+        std::fprintf(stderr, "sixbit: no window icon: %s%s\n", data_file_fault(status), file.c_str());
+        return;
+    }
+    SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(got)), 1);
+    if (icon == nullptr) {
+        std::fprintf(stderr, "sixbit: no window icon: %s: %s\n", SDL_GetError(), file.c_str());
+        return;
+    }
     // Palette entry 0 is the icon's transparent background.
     SDL_SetColorKey(icon, SDL_SRCCOLORKEY, 0);
     SDL_WM_SetIcon(icon, nullptr);
@@ -227,24 +268,26 @@ bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickS
     overlay = OverlayCopy();
     sign = SignCopy();
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK);
+    // No audio subsystem at all without sound: nothing is opened, nothing
+    // complains about a missing sound card.
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_JOYSTICK);
     sdl_open = true;
     at_fatal_error(sdl_close);
-    const char* no_display =
-        "no display to open a window on (DISPLAY is not set); play headless with --headless, or record the show "
-        "with --record FILE";
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        bool display_expected = chosen != nullptr || std::getenv("DISPLAY") != nullptr;
-        *error = display_expected ? std::string("init_video: cannot open the display: ") + SDL_GetError() : no_display;
+    std::string why;
+    if (!init_video_driver(&why)) {
+        bool display_expected = chosen != nullptr || std::getenv("DISPLAY") != nullptr ||
+                                std::getenv("WAYLAND_DISPLAY") != nullptr;
+        *error = display_expected ? "init_video: cannot open the display: " + why
+                                  : "no display to open a window on (DISPLAY is not set); play headless with "
+                                    "--headless, or record the show with --record FILE";
         sdl_close();
         return false;
     }
-    char driver[32] = "";
-    SDL_VideoDriverName(driver, sizeof driver);
-    if (terminal_art_driver(driver) && chosen == nullptr) {
-        sdl_close();
-        *error = no_display;
-        return false;
+    bool sound = settings.sound;
+    SDL_ClearError();
+    if (sound && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        say_silent();
+        sound = false;
     }
     SDL_JoystickOpen(0);  // stays open until SDL_Quit
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
@@ -262,11 +305,11 @@ bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickS
     // SDL's own handlers only queue a quit event; ours also let a second
     // Ctrl+C end the program at once.
     catch_quit_signals();
-    next_frame_due = 0;
+    pace = FramePace();
 
     const Mixer* mixer = choose_mixer();
     software_levels = mixer == &SOFTWARE_MIXER;
-    *out = {&SDL_VIDEO, &SDL_INPUT, settings.sound ? &SDL_AUDIO : nullptr, mixer, &HANDHELD_MENU};
+    *out = {&SDL_VIDEO, &SDL_INPUT, sound ? &SDL_AUDIO : nullptr, mixer, &HANDHELD_MENU};
     *ticks = &SDL_TICKS;
     return true;
 }
@@ -277,6 +320,20 @@ void sdl_show_sign(const Sign* wanted) { keep_sign(&sign, wanted, SDL_GetTicks()
 }  // namespace
 
 const Platform SDL_PLATFORM = {"sdl", sdl_open_platform, sdl_close, sdl_set_overlay, sdl_show_sign};
+
+std::uint32_t frame_pace_wait(FramePace* pace, int fps, std::uint32_t now) {
+    // The frame's slot counts from the origin in whole milliseconds, so the
+    // rounding never adds up: fps slots take exactly one second.
+    ++pace->frames;
+    auto due = static_cast<std::uint32_t>(pace->origin + pace->frames * 1000u / static_cast<std::uint64_t>(fps));
+    if (pace->started && static_cast<std::int32_t>(due - now) > 0) return due - now;
+    // The first frame, or a late one: a new origin, so a slow frame is not
+    // followed by a burst.
+    pace->started = true;
+    pace->origin = now;
+    pace->frames = 0;
+    return 0;
+}
 
 void scale_frame(const std::uint32_t* frame, int width, int height, std::uint8_t* out, int pitch, int scale) {
     for (int y = 0; y < height; ++y) {

@@ -3,10 +3,10 @@
 # program and ffmpeg together (their resident sets summed, sampled every
 # 0.1 s), and the PSNR of one recorded frame against the screenshot of the
 # same frame scaled by the same whole number.
-#   scripts/recording-bench.sh [seconds of show, default 10] [scales, default "1 2 3 4 6"]
+#   scripts/bench.sh recording [seconds of show, default 10] [scales, default "1 2 3 4 6"]
 # Needs a build (./demo.sh or ./test.sh makes one).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 length=${1:-10}
 scales=${2:-1 2 3 4 6}
 start=135   # the 3D plane: fine detail and strong colours

@@ -6,7 +6,7 @@
 # 20 and 80); prints per-frame average, median and maximum of both, the
 # frames over the budget, where the cycles go, per-scene means, per-effect
 # costs and the functions that cost most:
-#   scripts/arm-bench.sh [fps] [program options...]
+#   scripts/bench.sh arm [fps] [program options...]
 # The rate defaults to 60; options such as --until 20 are passed to the
 # program. Frame k is taken to play at floor(k x 1000 / fps) ms, so runs that
 # use --start are reported from 0. The raw counts stay in build-arm/insn-counts.txt.
@@ -14,7 +14,7 @@
 #
 # The budget: 3.33 M cycles a frame is 60 fps on a 200 MHz ARM920T.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 fps=${1:-60}
 shift $(( $# > 0 ? 1 : 0 ))
 jobs=${JOBS:-2}
@@ -46,7 +46,7 @@ rm -f "$symbols.raw" "$symbols.names"
 qemu-arm -cpu ti925t -plugin "build/sixbit-insn-counter.so,symbols=$symbols,out=$counts" \
   "$program" --fixed-fps "$fps" --no-menu --data build/data "$@" > /dev/null
 if grep -q '^not-v4t' "$counts"; then
-  echo "arm-bench: the program ran instructions an ARMv4T core does not have:" >&2
+  echo "bench.sh arm: the program ran instructions an ARMv4T core does not have:" >&2
   grep '^not-v4t' "$counts" >&2
   exit 1
 fi
@@ -91,7 +91,7 @@ awk -v fps="$fps" -v median_insns="$(median 3)" -v median_cycles="$(median 6)" '
     for (s = 1; s <= scenes; s++) { from[s] = edges[s]; to[s] = s < scenes ? edges[s + 1] : 1e9 }
   }
   END {
-    if (n == 0) { print "arm-bench: no frame counted" > "/dev/stderr"; exit 1 }
+    if (n == 0) { print "bench.sh arm: no frame counted" > "/dev/stderr"; exit 1 }
     printf "ARMv4T soft-float under qemu-arm -cpu ti925t, %d frames at %d fps (start-up before the first frame: %s instructions)\n", n, fps, m(before)
     print "per frame: instructions, and ARM920T cycles with line fills of P = 40 cycles"
     printf "  average  %s  %s\n", m(sum / n), m(cycles / n)

@@ -1,0 +1,11 @@
+// What a failed output leaves behind: the screenshots, frame hashes and
+// recordings remove a file they could not finish.
+#pragma once
+
+#include <string>
+
+// Whether `path` names a regular file, not a link (to whatever it leads).
+bool is_plain_file(const std::string& path);
+// Removes `path` when it is a plain regular file; a device, a FIFO or a link
+// in its place stays as it is. True when a file was removed.
+bool remove_unfinished_output(const std::string& path);
