@@ -1,6 +1,9 @@
 // The music callback's samples, wrap and buffer bounds, and the bytes that
 // reach a real SDL audio driver.
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,9 +73,17 @@ TEST(Music, SdlDeviceReceivesFourCopiesOfEachTrackByte) {
     // The paused device plays silence until the show starts.
     std::size_t first = 0;
     while (first < played.size() && played[first] == 0) ++first;
-    ASSERT_GE(played.size() - first, 4096u) << "the device received less than one buffer of music";
-    for (std::size_t i = 0; i < 4096; ++i) {
-        ASSERT_EQ(played[first + i], static_cast<std::int16_t>(ramp[i / 4] << 8)) << "sample " << i;
+    // SDL 1.2 gives the disk driver our mono samples as they are. SDL 1.2 over
+    // SDL 2 (sdl12-compat, versions 1.2.50 and later) gives it stereo, each
+    // sample on both channels, converted through float and back, which scales
+    // by 32767/32768: a sample may come out one nearer to zero.
+    const bool over_sdl2 = SDL_Linked_Version()->patch >= 50;
+    const std::size_t channels = over_sdl2 ? 2 : 1;
+    const int rounding = over_sdl2 ? 1 : 0;
+    ASSERT_GE(played.size() - first, 4096u * channels) << "the device received less than one buffer of music";
+    for (std::size_t i = 0; i < 4096 * channels; ++i) {
+        int expected = static_cast<std::int16_t>(ramp[i / (4 * channels)] << 8);
+        ASSERT_LE(std::abs(expected - played[first + i]), rounding) << "sample " << i << ": " << played[first + i];
     }
 }
 

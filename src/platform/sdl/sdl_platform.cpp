@@ -195,10 +195,13 @@ void sdl_close() {
     window = nullptr;
 }
 
-// Terminal-art drivers turn the terminal into a screen; they are used only
-// when asked for by name.
-bool terminal_art_driver(const char* name) {
-    return name != nullptr && (std::strcmp(name, "aalib") == 0 || std::strcmp(name, "caca") == 0);
+// Drivers that put no window on a display: the terminal-art ones turn the
+// terminal into a screen, and SDL 2's offscreen driver (which SDL 1.2 over
+// SDL 2, sdl12-compat, falls back to without a display) draws into memory.
+// They are used only when asked for by name.
+bool unseen_window_driver(const char* name) {
+    return name != nullptr && (std::strcmp(name, "aalib") == 0 || std::strcmp(name, "caca") == 0 ||
+                               std::strcmp(name, "offscreen") == 0);
 }
 
 void set_icon(const std::string& file) {
@@ -229,7 +232,7 @@ bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickS
     }
     char driver[32] = "";
     SDL_VideoDriverName(driver, sizeof driver);
-    if (terminal_art_driver(driver) && chosen == nullptr) {
+    if (unseen_window_driver(driver) && chosen == nullptr) {
         sdl_close();
         *error = no_display;
         return false;
