@@ -2,11 +2,15 @@
 # Sets everything up and runs every test: a normal build and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build, each with its own tests,
 # and then the Debian packages' check (scripts/package.sh: build, lintian,
-# install, play, purge). The package's build leaves the tests out
-# (DEB_BUILD_OPTIONS=nocheck): the same tests have just run on both builds.
+# install, play, purge), for this machine and cross-built for arm64, whose
+# installed program plays the whole show at 7 fps under qemu with the same
+# frames and music as build/'s. The packages' builds leave the tests out
+# (DEB_BUILD_OPTIONS=nocheck): the same tests have just run on both builds
+# (under qemu they take ten minutes more; README, "On ARM boards and
+# handhelds", has the longer check that runs them).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh --tests
+scripts/install-deps.sh --tests --cross arm64
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -32,4 +36,6 @@ echo "== browser build and its tests (./web.sh --test) =="
 ./web.sh --test || status=1
 echo "== Debian packages =="
 DEB_BUILD_OPTIONS=nocheck scripts/package.sh || status=1
+echo "== Debian packages for arm64, cross-built, played under qemu =="
+DEB_BUILD_OPTIONS=nocheck scripts/package.sh --arch arm64 --fps 7 || status=1
 exit $status
