@@ -103,8 +103,12 @@ register_formats() {
     if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
       "${sudo[@]}" mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || true
     fi
-    "${sudo[@]}" /usr/lib/systemd/systemd-binfmt "/usr/lib/binfmt.d/qemu-$qemu.conf" 2>/dev/null ||
-      "${sudo[@]}" update-binfmts --enable "qemu-$qemu" 2>/dev/null || true
+    if [ -e "/proc/sys/fs/binfmt_misc/qemu-$qemu" ]; then
+      echo 1 | "${sudo[@]}" tee "/proc/sys/fs/binfmt_misc/qemu-$qemu" >/dev/null || true
+    else
+      "${sudo[@]}" /usr/lib/systemd/systemd-binfmt "/usr/lib/binfmt.d/qemu-$qemu.conf" 2>/dev/null ||
+        "${sudo[@]}" update-binfmts --enable "qemu-$qemu" 2>/dev/null || true
+    fi
     if [ "$(head -n 1 "/proc/sys/fs/binfmt_misc/qemu-$qemu" 2>/dev/null)" != enabled ]; then
       echo "install-deps.sh: cannot register qemu-$qemu with the kernel (binfmt_misc), so its programs cannot" \
            "run here" >&2
