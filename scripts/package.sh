@@ -34,10 +34,14 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+IFS=, read -r -a rates <<<"$fps_list"
+for fps in ${rates[@]+"${rates[@]}"}; do
+  [[ $fps =~ ^[1-9][0-9]*$ ]] || { echo "package.sh: --fps takes whole frame rates, as 60,7,2 (not $fps)" >&2; exit 2; }
+done
 cross=false
 if [ "$arch" != "$build_arch" ]; then
   cross=true
-  fps_list=${fps_list:-7}
+  [ ${#rates[@]} -gt 0 ] || rates=(7)
   scripts/install-deps.sh --cross "$arch"
 fi
 
@@ -106,8 +110,8 @@ run_dir=$(mktemp -d)
 (cd "$run_dir" && sixbit --headless -nosound --until 1 --no-menu) | tee "$out/run.txt"
 grep -q 'Frames rendered in 1\.' "$out/run.txt"
 
-if [ -n "$fps_list" ]; then
-  echo "== the whole show from the installed program against this machine's build, at $fps_list fps"
+if [ ${#rates[@]} -gt 0 ]; then
+  echo "== the whole show from the installed program against this machine's build, at ${rates[*]} fps"
   if [ ! -x build/sixbit-headless ] || [ ! -f build/data/.stamp ]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build -j"$(nproc)" --target sixbit-headless assets >/dev/null
@@ -117,14 +121,14 @@ if [ -n "$fps_list" ]; then
     diff -r "build/data/$dir" "/usr/share/sixbit/$dir" >/dev/null ||
       { echo "package.sh: /usr/share/sixbit/$dir differs from build/data/$dir" >&2; exit 1; }
   done
-  IFS=, read -r -a rates <<<"$fps_list"
   for fps in "${rates[@]}"; do
     build/sixbit-headless --fixed-fps "$fps" --no-menu --data build/data --frame-hashes - |
       grep -E '^(frame|music) ' >"$out/hashes-$build_arch-$fps.txt" || true
     (cd "$run_dir" && sixbit --headless --fixed-fps "$fps" --no-menu --frame-hashes -) |
       grep -E '^(frame|music) ' >"$out/hashes-$arch-$fps.txt" || true
     frames=$(grep -c '^frame' "$out/hashes-$build_arch-$fps.txt" || true)
-    if [ "$frames" -gt 0 ] && cmp -s "$out/hashes-$build_arch-$fps.txt" "$out/hashes-$arch-$fps.txt"; then
+    if [ "$frames" -gt 0 ] && grep -q '^music ' "$out/hashes-$build_arch-$fps.txt" &&
+       cmp -s "$out/hashes-$build_arch-$fps.txt" "$out/hashes-$arch-$fps.txt"; then
       echo "   $fps fps: $frames frames and the music identical"
     else
       echo "package.sh: at $fps fps the installed $arch program's frames or music differ from build/'s;" \
