@@ -12,15 +12,19 @@
 #   - ./demo.sh without a display: the contact sheet and a short recording
 #     (into out/, as ever);
 #   - the Debian packages' check (scripts/package.sh: build, lintian,
-#     install, play, purge), whose build leaves the tests out
-#     (DEB_BUILD_OPTIONS=nocheck): the same tests have just run on both builds.
+#     install, play, purge), for this machine and cross-built for arm64, whose
+#     installed program plays the whole show at 7 fps under qemu with the same
+#     frames and music as build/'s. The packages' builds leave the tests out
+#     (DEB_BUILD_OPTIONS=nocheck): the same tests have just run on both builds
+#     (under qemu they take ten minutes more; the README, "On ARM boards and
+#     handhelds", has the longer check that runs them).
 # Compiler warnings are errors in these builds (SIXBIT_WERROR), never in a
 # user's. A step that fails, a missing tool included, fails the run; the run
 # goes on so that every failure shows, and ends with the time of each step.
 set -euo pipefail
 cd "$(dirname "$0")"
 began=$SECONDS
-scripts/install-deps.sh --tests
+scripts/install-deps.sh --tests --cross arm64
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export JOBS=$jobs
@@ -102,6 +106,8 @@ step "benchmark: recording" scripts/bench.sh recording 1 "1 2"
 step "benchmark: web" scripts/bench.sh web --seconds 1 --windows 135 --until 2
 step "the demo without a display (./demo.sh)" env -u DISPLAY ./demo.sh --until 2
 step "Debian packages" env DEB_BUILD_OPTIONS=nocheck scripts/package.sh
+step "Debian packages for arm64, cross-built, played under qemu" env DEB_BUILD_OPTIONS=nocheck \
+  scripts/package.sh --arch arm64 --fps 7
 
 echo "== time of each step =="
 printf '%s\n' "${timings[@]}"

@@ -7,24 +7,59 @@
 #
 # DEB_BUILD_OPTIONS is passed on: with nocheck the package's build leaves the
 # test suite out. Installing needs root or sudo.
+#
+#   scripts/package.sh [--arch ARCH] [--fps LIST]
+#
+# --arch cross-builds the packages for another architecture (arm64, armhf)
+# with dpkg-buildpackage -a ARCH, after scripts/install-deps.sh --cross ARCH
+# has set the machine up; the package's tests and the installed program then
+# run under qemu-user. --fps (default 7 for another architecture, none for
+# this machine's) plays the whole show from the installed program at each
+# rate of the comma-separated LIST and compares the hash of every frame and
+# of the music with this machine's build in build/ (built when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
+
+build_arch=$(dpkg-architecture -q DEB_BUILD_ARCH)
+arch=$build_arch
+fps_list=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --arch) arch=${2:?package.sh: --arch needs an architecture}; shift ;;
+    --arch=*) arch=${1#--arch=} ;;
+    --fps) fps_list=${2:?package.sh: --fps needs a list of rates}; shift ;;
+    --fps=*) fps_list=${1#--fps=} ;;
+    *) echo "package.sh: unknown argument $1 (--arch ARCH, --fps LIST)" >&2; exit 2 ;;
+  esac
+  shift
+done
+IFS=, read -r -a rates <<<"$fps_list"
+for fps in ${rates[@]+"${rates[@]}"}; do
+  [[ $fps =~ ^[1-9][0-9]*$ ]] || { echo "package.sh: --fps takes whole frame rates, as 60,7,2 (not $fps)" >&2; exit 2; }
+done
+cross=false
+if [ "$arch" != "$build_arch" ]; then
+  cross=true
+  [ ${#rates[@]} -gt 0 ] || rates=(7)
+  scripts/install-deps.sh --cross "$arch"
+fi
 
 source scripts/root.sh
 need_root "installing the packages"
 
 packages=(sixbit sixbit-data)
 for p in "${packages[@]}"; do
-  if dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed; then
+  if dpkg-query -W -f='${db:Status-Status}\n' "$p" 2>/dev/null | grep -qx installed; then
     echo "package.sh: $p is installed already; purge it first (apt-get purge ${packages[*]})" >&2
     exit 1
   fi
 done
+packages=("sixbit:$arch" sixbit-data)
 
 version=$(dpkg-parsechangelog -S Version)
-arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 out=$PWD/build-deb
+$cross && out=$PWD/build-deb-$arch
 source_copy=$out/sixbit-$version
 rm -rf "$out"
 mkdir -p "$source_copy"
@@ -38,7 +73,7 @@ else
 fi
 
 echo "== building the packages (DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-}; log: $out/build.log)"
-if ! (cd "$source_copy" && dpkg-buildpackage -us -uc -b -j"$(nproc)") >"$out/build.log" 2>&1; then
+if ! (cd "$source_copy" && dpkg-buildpackage -us -uc -b -a"$arch" -j"$(nproc)") >"$out/build.log" 2>&1; then
   tail -n 60 "$out/build.log"
   echo "package.sh: dpkg-buildpackage failed (log: $out/build.log)" >&2
   exit 1
@@ -65,8 +100,37 @@ echo "== one second of the show from the installed program"
 [ "$(sixbit --version)" = "sixbit $version" ] || { echo "package.sh: sixbit --version says $(sixbit --version)" >&2; exit 1; }
 run_dir=$(mktemp -d)
 (cd "$run_dir" && sixbit --headless -nosound --until 1 --no-menu) | tee "$out/run.txt"
-rmdir "$run_dir"
 grep -q 'Frames rendered in 1\.' "$out/run.txt"
+
+if [ ${#rates[@]} -gt 0 ]; then
+  echo "== the whole show from the installed program against this machine's build, at ${rates[*]} fps"
+  if [ ! -x build/sixbit-headless ] || [ ! -f build/data/.stamp ]; then
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j"$(nproc)" --target sixbit-headless assets >/dev/null
+  fi
+  # The pack that sixbit-data installed is the one this machine generates.
+  for dir in gfx sound; do
+    diff -r "build/data/$dir" "/usr/share/sixbit/$dir" >/dev/null ||
+      { echo "package.sh: /usr/share/sixbit/$dir differs from build/data/$dir" >&2; exit 1; }
+  done
+  for fps in "${rates[@]}"; do
+    build/sixbit-headless --fixed-fps "$fps" --no-menu --data build/data --frame-hashes - |
+      grep -E '^(frame|music) ' >"$out/hashes-$build_arch-$fps.txt" || true
+    (cd "$run_dir" && sixbit --headless --fixed-fps "$fps" --no-menu --frame-hashes -) |
+      grep -E '^(frame|music) ' >"$out/hashes-$arch-$fps.txt" || true
+    frames=$(grep -c '^frame' "$out/hashes-$build_arch-$fps.txt" || true)
+    if [ "$frames" -gt 0 ] && grep -q '^music ' "$out/hashes-$build_arch-$fps.txt" &&
+       cmp -s "$out/hashes-$build_arch-$fps.txt" "$out/hashes-$arch-$fps.txt"; then
+      echo "   $fps fps: $frames frames and the music identical"
+    else
+      echo "package.sh: at $fps fps the installed $arch program's frames or music differ from build/'s;" \
+           "first differences:" >&2
+      diff "$out/hashes-$build_arch-$fps.txt" "$out/hashes-$arch-$fps.txt" | head -n 6 >&2 || true
+      exit 1
+    fi
+  done
+fi
+rmdir "$run_dir"
 
 echo "== purging"
 trap - EXIT

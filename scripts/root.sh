@@ -5,6 +5,10 @@
 #                apt-get at work) rather than failing, and asking nothing
 #   need_root W  ends the calling script, saying that W needs root or sudo,
 #                when neither is to be had
+#   finish_interrupted_dpkg
+#                finishes a package installation that stopped half-way
+#                (dpkg --configure -a), which dpkg otherwise demands by hand
+#                before it installs anything else
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
   have_root=true
@@ -22,4 +26,12 @@ need_root() {
   $have_root && return 0
   echo "$(basename "$0"): $1 needs root or sudo" >&2
   exit 1
+}
+
+finish_interrupted_dpkg() {
+  # dpkg --audit lists the packages left unpacked or half-configured.
+  if [ -n "$(dpkg --audit 2>/dev/null)" ] || [ -n "$(ls -A /var/lib/dpkg/updates 2>/dev/null)" ]; then
+    echo "Finishing an interrupted package installation (dpkg --configure -a)"
+    ${as_root[@]+"${as_root[@]}"} dpkg --configure -a
+  fi
 }

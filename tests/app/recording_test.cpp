@@ -136,9 +136,13 @@ TEST(Recording, InterruptedRecordingIsAPlayableFileOfEveryFrameSent) {
     // Ctrl+C, and the terminal closing (SIGHUP), end the show as kill does.
     for (const char* signal_name : {"INT", "HUP"}) {
         std::string dir = scratch_dir(std::string("record-interrupted-") + signal_name);
+        // The signal comes a second after the first progress line (the first
+        // frame sent), however long start-up takes (under qemu, on a busy
+        // machine).
         RunResult run = run_command(program_path() + " --record " + dir + "/show.mkv --scale 1 --no-menu --data " +
-                                    data_dir() + " 2>&1 & pid=$!; sleep 2; kill -" + signal_name +
-                                    " $pid; wait $pid; echo status=$?");
+                                    data_dir() + " >" + dir + "/run.txt 2>&1 & pid=$!; for i in $(seq 600); do " +
+                                    "grep -q 'frames/s' " + dir + "/run.txt && break; sleep 0.1; done; sleep 1; kill -" +
+                                    signal_name + " $pid; wait $pid; echo status=$?; cat " + dir + "/run.txt");
         EXPECT_NE(run.output.find("status=0"), std::string::npos) << signal_name << run.output;
         std::size_t at = run.output.find("recorded ");
         ASSERT_NE(at, std::string::npos) << signal_name << run.output;
