@@ -800,7 +800,8 @@
   // ---- the command line from the URL
 
   function command_line() {
-    const args = ["--no-menu"];
+    // The page unpacks the asset pack at the root of the program's files.
+    const args = ["--no-menu", "--data", "/"];
     if (params.has("fps")) args.push("--fixed-fps", params.get("fps"));
     if (params.has("start")) args.push("--start", params.get("start"));
     if (params.has("until")) args.push("--until", params.get("until"));
