@@ -58,15 +58,13 @@ int clamp_column(int x, int x_limit) {
 // every span is per_x sx + per_y sy + constant, in the float steps of
 // kernels/numbers/float_steps.h (on a CPU without floating point, faster
 // than the float library with the same bits), the slopes unpacked once. Out
-// of line, as are the texel's sums below: the float steps' fast paths are
-// long, and many of them in one function put the ARM's constants out of a
-// load's reach.
+// of line on such a CPU, as are the texel's sums below (FLOAT_STEPS_FUNCTION).
 // Both ends of a span share the row's term per_y sy.
 struct Plane {
     FloatFactor per_x, per_y;
     float constant;
     float row_term(float sy) const { return float_mul(per_y, sy); }
-    __attribute__((noinline)) float at(float sx, float row) const {
+    FLOAT_STEPS_FUNCTION float at(float sx, float row) const {
         return float_add(float_add(float_mul(per_x, sx), row), constant);
     }
 };
@@ -78,8 +76,8 @@ Plane cross_plane(float ax, float ay, float az, float bx, float by, float bz) {
 
 // The texture's coordinates of the triangle's corners enter every texel as
 // 256 (c0 + s c1 + t c2).
-__attribute__((noinline)) float texel_coordinate(float c0, const FloatFactor& c1, const FloatFactor& c2, float s,
-                                                 float t, const FloatFactor& by_256) {
+FLOAT_STEPS_FUNCTION float texel_coordinate(float c0, const FloatFactor& c1, const FloatFactor& c2, float s, float t,
+                                            const FloatFactor& by_256) {
     return float_mul(by_256, float_add(float_add(c0, float_mul(c1, s)), float_mul(c2, t)));
 }
 

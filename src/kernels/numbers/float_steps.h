@@ -10,3 +10,13 @@
 #pragma once
 
 #include "float_step_shapes.h"
+
+// For a function built of many float steps: out of line where the steps are
+// long integer code (soft float: many of them in one caller put the ARM's
+// constants out of a load's reach, and the callers' registers spill), left to
+// the compiler where each step is one instruction.
+#if SIXBIT_SOFT_FLOAT
+#define FLOAT_STEPS_FUNCTION __attribute__((noinline))
+#else
+#define FLOAT_STEPS_FUNCTION
+#endif
