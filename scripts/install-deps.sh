@@ -113,9 +113,11 @@ register_formats() {
         ${as_root[@]+"${as_root[@]}"} update-binfmts --enable "qemu-$qemu" 2>/dev/null || true
     fi
     if [ "$(head -n 1 "/proc/sys/fs/binfmt_misc/qemu-$qemu" 2>/dev/null)" != enabled ]; then
-      echo "install-deps.sh: cannot register qemu-$qemu with the kernel (binfmt_misc), so its programs cannot" \
-           "run here" >&2
-      exit 1
+      # A container may not be let near the kernel's formats. The programs
+      # then run only when qemu is named (scripts/package.sh does that); a
+      # package build with its tests says that it cannot run them.
+      echo "install-deps.sh: cannot register qemu-$qemu with the kernel (binfmt_misc): this machine runs" \
+           "its programs only through qemu-$qemu by name" >&2
     fi
   done
 }

@@ -95,11 +95,23 @@ trap cleanup EXIT
 "${apt_get[@]}" install -y -qq --no-install-recommends "${debs[@]}"
 dpkg -L "${packages[@]}" | sort -u >"$out/installed-files.txt"
 
+# The installed program, run through qemu by name where the kernel has no
+# format registered for another architecture's programs.
+sixbit=(/usr/bin/sixbit)
+if $cross; then
+  case $arch in
+    arm64) qemu=aarch64 ;;
+    *) qemu=arm ;;
+  esac
+  [ "$(head -n 1 "/proc/sys/fs/binfmt_misc/qemu-$qemu" 2>/dev/null)" = enabled ] || sixbit=("qemu-$qemu" -L / /usr/bin/sixbit)
+fi
+
 echo "== one second of the show from the installed program"
 [ "$(command -v sixbit)" = /usr/bin/sixbit ] || { echo "package.sh: sixbit is not /usr/bin/sixbit" >&2; exit 1; }
-[ "$(sixbit --version)" = "sixbit $version" ] || { echo "package.sh: sixbit --version says $(sixbit --version)" >&2; exit 1; }
+said=$("${sixbit[@]}" --version) || true
+[ "$said" = "sixbit $version" ] || { echo "package.sh: sixbit --version says $said" >&2; exit 1; }
 run_dir=$(mktemp -d)
-(cd "$run_dir" && sixbit --headless -nosound --until 1 --no-menu) | tee "$out/run.txt"
+(cd "$run_dir" && "${sixbit[@]}" --headless -nosound --until 1 --no-menu) | tee "$out/run.txt"
 grep -q 'Frames rendered in 1\.' "$out/run.txt"
 
 if [ ${#rates[@]} -gt 0 ]; then
@@ -116,7 +128,7 @@ if [ ${#rates[@]} -gt 0 ]; then
   for fps in "${rates[@]}"; do
     build/sixbit-headless --fixed-fps "$fps" --no-menu --data build/data --frame-hashes - |
       grep -E '^(frame|music) ' >"$out/hashes-$build_arch-$fps.txt" || true
-    (cd "$run_dir" && sixbit --headless --fixed-fps "$fps" --no-menu --frame-hashes -) |
+    (cd "$run_dir" && "${sixbit[@]}" --headless --fixed-fps "$fps" --no-menu --frame-hashes -) |
       grep -E '^(frame|music) ' >"$out/hashes-$arch-$fps.txt" || true
     frames=$(grep -c '^frame' "$out/hashes-$build_arch-$fps.txt" || true)
     if [ "$frames" -gt 0 ] && grep -q '^music ' "$out/hashes-$build_arch-$fps.txt" &&
