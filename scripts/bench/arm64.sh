@@ -54,7 +54,7 @@ qemu-aarch64 -plugin "build/sixbit-insn-counter.so,symbols=$symbols,out=$counts"
 
 median() { awk '$1 == "frame" { print $3 }' "$counts" | sort -n |
   awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2); else print 0 }'; }
-awk -v fps="$fps" -v median="$(median)" -v kernels="${kernels:-the target'\''s own}" '
+awk -v fps="$fps" -v median="$(median)" -v kernels="${kernels:-NEON}" '
   function m(x) { return sprintf("%.3f M", x / 1e6) }
   function k(x) { return sprintf("%.1f k", x / 1e3) }
   function at(frame) { return sprintf("frame %d, %.3f s", frame, int(frame * 1000 / fps) / 1000) }
