@@ -7,7 +7,9 @@
 #   scripts/bench.sh arm64 [fps] [program options...]
 # The rate defaults to 60; options such as --until 20 are passed to the
 # program. KERNELS=plain counts a build of the plain references instead, for
-# comparing. The program is linked statically, so that the addresses of its
+# comparing. First the kernel checker (tests/kernels) runs under qemu-aarch64:
+# the shapes counted are the ones held to their references. The program is
+# linked statically, so that the addresses of its
 # symbols (and of the C library's) are those it runs at. The build goes to
 # build-arm64-count/ (build-arm64-count-plain/), the raw counts to its
 # insn-counts.txt. The whole show at 60 fps takes about five minutes.
@@ -24,9 +26,15 @@ case "$kernels" in
 esac
 
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSIXBIT_KERNELS="$kernels" -DCMAKE_EXE_LINKER_FLAGS=-static -DBUILD_TESTING=OFF -DSIXBIT_WITH_SDL=OFF \
+  -DSIXBIT_KERNELS="$kernels" -DCMAKE_EXE_LINKER_FLAGS=-static -DSIXBIT_WITH_SDL=OFF \
   -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON >/dev/null
-cmake --build "$dir" -j"$jobs" --target sixbit-headless >&2
+cmake --build "$dir" -j"$jobs" --target sixbit-headless sixbit-kernel-check >&2
+if ! qemu-aarch64 "$dir/sixbit-kernel-check" > "$dir/kernel-check.txt" 2>&1; then
+  tail -n 30 "$dir/kernel-check.txt" >&2
+  echo "bench.sh arm64: the kernel checker failed under qemu-aarch64 ($dir/kernel-check.txt)" >&2
+  exit 1
+fi
+echo "kernel checker under qemu-aarch64: $(grep -c '^\[       OK' "$dir/kernel-check.txt") tests passed"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs" --target sixbit-insn-counter assets >&2
 
@@ -87,6 +95,6 @@ awk -v fps="$fps" -v median="$(median)" -v kernels="${kernels:-NEON}" '
   }' "$counts"
 
 echo "most instructions in frames, by function (share, instructions a frame):"
-read -r total frames < <(awk '$1 == "frame" { total += $3; n++ } END { print total + 0, n + 0 }' "$counts")
+read -r total frames < <(awk '$1 == "frame" { total += $3; n++ } END { printf "%.0f %d\n", total, n }' "$counts")
 awk '$1 == "function" { print $3, $2 }' "$counts" | sort -rn | awk 'NR <= 20' |
   awk -v total="$total" -v frames="$frames" '{ printf "  %5.1f %%  %10.0f  %s\n", 100 * $1 / total, $1 / frames, $2 }'

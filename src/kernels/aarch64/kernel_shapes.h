@@ -12,7 +12,6 @@ RiseBlur rise_blur_neon;
 TileBand tile_band_neon;
 RotozoomClut rotozoom_clut_neon;
 TextureSpan texture_span_neon;
-FadeRow fade_row_neon;
 FadeRowClut fade_row_clut_neon;
 
 constexpr const char* KERNEL_TARGET = "64-bit ARM NEON";
@@ -29,5 +28,5 @@ inline constexpr TileBand* tile_band = tile_band_neon;
 inline constexpr RotozoomClut* rotozoom_clut = rotozoom_clut_neon;
 inline constexpr TextureSpan* texture_span = texture_span_neon;
 inline constexpr ZeroBytes* zero_bytes = zero_bytes_c;
-inline constexpr FadeRow* fade_row = fade_row_neon;
+inline constexpr FadeRow* fade_row = fade_row_c;
 inline constexpr FadeRowClut* fade_row_clut = fade_row_clut_neon;
