@@ -8,8 +8,8 @@
 #       under qemu-arm with our instruction counter (scripts/bench/arm.sh)
 #   scripts/bench.sh arm64 [fps] [program options...]
 #       the arm64 build's instructions per frame, per scene and per effect,
-#       under qemu-aarch64 with the same counter (scripts/bench/arm64.sh;
-#       KERNELS=plain counts the plain references)
+#       under qemu-aarch64 with the same counter, after the kernel checker
+#       (scripts/bench/arm64.sh; KERNELS=plain counts the plain references)
 #   scripts/bench.sh x86 [build-dir] [program options...]
 #       the native Release build's instructions per frame, with callgrind
 #       (scripts/bench/x86.sh)
@@ -38,7 +38,7 @@ case "$kind" in
     exec scripts/bench/arm.sh "$@"
     ;;
   arm64)
-    scripts/install-deps.sh --cross arm64
+    scripts/install-deps.sh --arm --cross arm64
     exec scripts/bench/arm64.sh "$@"
     ;;
   x86)
