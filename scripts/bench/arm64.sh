@@ -42,20 +42,7 @@ program=$dir/sixbit-headless
 symbols=$dir/insn-symbols.txt
 counts=$dir/insn-counts.txt
 
-# The counter's symbol list: every function with its kind (see the plugin).
-aarch64-linux-gnu-nm -S --defined-only "$program" | awk 'NF == 4 && $3 ~ /^[tTwWiI]$/ { print $1, $2, $4 }' > "$symbols.raw"
-cut -d' ' -f3 "$symbols.raw" | c++filt -p | tr ' ' '_' > "$symbols.names"
-paste -d' ' "$symbols.raw" "$symbols.names" | awk '
-  {
-    name = $4; kind = "f"
-    if (name ~ /^_?_?(sin|cos|sinf|cosf|sincos|sincosf)$/ || name ~ /^__(sin|cos|branred|kernel_.*|ieee754_.*|rem_pio2.*|math_.*)$/) kind = "m"
-    if (name == "player_step") kind = "frame"
-    else if (name == "profile_start") kind = "start"
-    else if (name == "profile_stop") kind = "stop"
-    else if (name ~ /_render$/ && name != "music_render") kind = "render"
-    print $1, $2, kind, name
-  }' > "$symbols"
-rm -f "$symbols.raw" "$symbols.names"
+scripts/bench/insn-symbols.sh aarch64-linux-gnu-nm "$program" > "$symbols"
 
 qemu-aarch64 -plugin "build/sixbit-insn-counter.so,symbols=$symbols,out=$counts" \
   "$program" --fixed-fps "$fps" --no-menu --data build/data "$@" > /dev/null
