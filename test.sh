@@ -8,7 +8,8 @@
 #   - the ARM cross build's frames against the native ones, under qemu, and
 #     the ARM build played briefly;
 #   - the browser build and its tests, and the page served once;
-#   - every benchmark, briefly (the ARM one within arm-same-pixels.sh);
+#   - every benchmark, briefly (the ARM one within arm-same-pixels.sh; the
+#     arm64 one runs the NEON kernels' checker under qemu first);
 #   - ./demo.sh without a display: the contact sheet and a short recording
 #     (into out/, as ever);
 #   - the Debian packages' check (scripts/package.sh: build, lintian,
@@ -101,6 +102,7 @@ step "the ARM build played under qemu (scripts/arm-build.sh)" scripts/arm-build.
 step "browser build and its tests (./web.sh --test)" ./web.sh --test
 step "the page served (./web.sh)" serve_once
 step "benchmark: micro" scripts/bench.sh micro --benchmark_min_time=0.01
+step "benchmark: arm64, after the arm64 kernel checker under qemu" scripts/bench.sh arm64 60 --until 0.5
 step "benchmark: x86" scripts/bench.sh x86 build-release --until 1
 step "benchmark: recording" scripts/bench.sh recording 1 "1 2"
 step "benchmark: web" scripts/bench.sh web --seconds 1 --windows 135 --until 2

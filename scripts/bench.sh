@@ -6,6 +6,10 @@
 #   scripts/bench.sh arm [fps] [program options...]
 #       the ARMv4T build's instructions per frame, per scene and per effect,
 #       under qemu-arm with our instruction counter (scripts/bench/arm.sh)
+#   scripts/bench.sh arm64 [fps] [program options...]
+#       the arm64 build's instructions per frame, per scene and per effect,
+#       under qemu-aarch64 with the same counter, after the kernel checker
+#       (scripts/bench/arm64.sh; KERNELS=plain counts the plain references)
 #   scripts/bench.sh x86 [build-dir] [program options...]
 #       the native Release build's instructions per frame, with callgrind
 #       (scripts/bench/x86.sh)
@@ -33,6 +37,10 @@ case "$kind" in
     scripts/install-deps.sh --arm
     exec scripts/bench/arm.sh "$@"
     ;;
+  arm64)
+    scripts/install-deps.sh --arm --cross arm64
+    exec scripts/bench/arm64.sh "$@"
+    ;;
   x86)
     scripts/install-deps.sh --bench
     exec scripts/bench/x86.sh "$@"
@@ -49,10 +57,10 @@ case "$kind" in
     exec python3 scripts/web/frame_rate.py --site build-web "$@"
     ;;
   -h | --help)
-    sed -n '2,18p' "$0" | cut -c3-
+    sed -n '2,22p' "$0" | cut -c3-
     ;;
   *)
-    echo "bench.sh: say which benchmark: micro, arm, x86, recording or web (see --help)" >&2
+    echo "bench.sh: say which benchmark: micro, arm, arm64, x86, recording or web (see --help)" >&2
     exit 2
     ;;
 esac

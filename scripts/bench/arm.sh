@@ -27,21 +27,7 @@ program=build-arm/sixbit-headless
 symbols=build-arm/insn-symbols.txt
 counts=build-arm/insn-counts.txt
 
-# The counter's symbol list: every function with its kind (see the plugin).
-arm-none-eabi-nm -S --defined-only "$program" | awk 'NF == 4 && $3 ~ /^[tTwW]$/ { print $1, $2, $4 }' > "$symbols.raw"
-cut -d' ' -f3 "$symbols.raw" | c++filt -p | tr ' ' '_' > "$symbols.names"
-paste -d' ' "$symbols.raw" "$symbols.names" | awk '
-  {
-    mangled = $3; name = $4; kind = "f"
-    if (mangled ~ /^__(aeabi_(f|d|cf|cd|i2f|i2d|ui2f|ui2d|l2f|l2d|ul2f|ul2d)|(add|sub|mul|div|neg|cmp|eq|ne|lt|le|gt|ge|unord)(sf|df)[23]|fix(uns)?(sf|df)(si|di)|float(un)?(si|di)(sf|df)|extendsfdf2|truncdfsf2)/) kind = "s"
-    else if (name ~ /^_?(sin|cos|sinf|cosf)$/ || name ~ /^__(kernel_.*|rem_pio2.*|math_.*)$/) kind = "m"
-    if (name == "player_step") kind = "frame"
-    else if (name == "profile_start") kind = "start"
-    else if (name == "profile_stop") kind = "stop"
-    else if (name ~ /_render$/ && name != "music_render") kind = "render"
-    print $1, $2, kind, name
-  }' > "$symbols"
-rm -f "$symbols.raw" "$symbols.names"
+scripts/bench/insn-symbols.sh arm-none-eabi-nm "$program" > "$symbols"
 
 qemu-arm -cpu ti925t -plugin "build/sixbit-insn-counter.so,symbols=$symbols,out=$counts" \
   "$program" --fixed-fps "$fps" --no-menu --data build/data "$@" > /dev/null

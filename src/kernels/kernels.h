@@ -1,7 +1,8 @@
 // The row kernels: the few loops that every frame spends its time in, each
 // with a plain C++ reference (name_c, in reference/) and the shape the target
 // runs (name, chosen by the build from the folder of the target:
-// x86_64/ for SSE2, arm/ for 32-bit ARM in ARM mode, plain/ for the rest).
+// x86_64/ for SSE2, aarch64/ for 64-bit ARM with NEON, arm/ for 32-bit ARM
+// in ARM mode, plain/ for the rest).
 // Every shape gives the reference's words for every input; the kernel
 // checker (tests/kernels) holds them to it on random inputs, on the host and
 // under qemu. The packed truecolor word is 0x00RRGGBB byte-swapped: the zero

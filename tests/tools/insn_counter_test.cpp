@@ -3,7 +3,9 @@
 // waits are counted by hand, and the plugin itself under qemu-arm on two
 // small programs: the calibration program (tools/calibration.S), whose
 // measured frames are counted by hand below, and a program that runs
-// instructions an ARMv4T core does not have.
+// instructions an ARMv4T core does not have; and under qemu-aarch64, where it
+// counts instructions alone, on a small 64-bit ARM program
+// (tools/a64_count.S).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -326,16 +328,18 @@ TEST(CycleModel, InstructionFetchesHaveTheirOwnCacheAndTlb) {
 
 // --- The plugin under qemu ---
 
-#if defined(SIXBIT_CALIBRATION_ELF)
+#if defined(SIXBIT_CALIBRATION_ELF) || defined(SIXBIT_A64_COUNT_ELF)
 
-std::string run_plugin(const char* cpu, const std::string& program, const std::string& symbols,
+// Runs `program` under `qemu` (the emulator and its options) with the
+// plugin; returns what the plugin wrote, and its standard error in *errors.
+std::string run_plugin(const std::string& qemu, const std::string& program, const std::string& symbols,
                        const std::string& name, std::string* errors) {
     const std::string dir = scratch_dir(name);
     const std::string out = dir + "/out.txt";
     std::string options = std::string(SIXBIT_INSN_COUNTER) + ",out=" + out;
     if (!symbols.empty()) options += ",symbols=" + symbols;
-    const std::string command = std::string(SIXBIT_QEMU_ARM) + " -cpu " + cpu + " -plugin " + options + " " +
-                                program + " > " + dir + "/stdout.txt 2> " + dir + "/stderr.txt";
+    const std::string command =
+        qemu + " -plugin " + options + " " + program + " > " + dir + "/stdout.txt 2> " + dir + "/stderr.txt";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << command;
     std::ifstream err(dir + "/stderr.txt");
@@ -364,6 +368,10 @@ std::map<int, std::vector<unsigned long long>> frame_lines(const std::string& te
     }
     return frames;
 }
+
+#endif
+
+#if defined(SIXBIT_CALIBRATION_ELF)
 
 // The measured frames of the calibration program, counted by hand. Every
 // measured frame holds, besides its case: frame_marker's return (1 + 2), the
@@ -405,7 +413,7 @@ const CalibrationFrame CALIBRATION[] = {
 TEST(InsnCounterPlugin, CalibrationFramesMatchTheirCountsByHand) {
     std::string errors;
     const std::string text =
-        run_plugin("ti925t", SIXBIT_CALIBRATION_ELF, SIXBIT_CALIBRATION_SYMBOLS, "insn_counter_calibration", &errors);
+        run_plugin(std::string(SIXBIT_QEMU_ARM) + " -cpu ti925t", SIXBIT_CALIBRATION_ELF, SIXBIT_CALIBRATION_SYMBOLS, "insn_counter_calibration", &errors);
     EXPECT_EQ(errors, "");
     EXPECT_EQ(text.find("not-v4t"), std::string::npos) << text;
     const auto frames = frame_lines(text);
@@ -421,7 +429,7 @@ TEST(InsnCounterPlugin, CalibrationFramesMatchTheirCountsByHand) {
 
 TEST(InsnCounterPlugin, InstructionsAnArmV4TCoreLacksAreNamed) {
     std::string errors;
-    const std::string text = run_plugin("arm926", SIXBIT_NOT_V4T_ELF, "", "insn_counter_not_v4t", &errors);
+    const std::string text = run_plugin(std::string(SIXBIT_QEMU_ARM) + " -cpu arm926", SIXBIT_NOT_V4T_ELF, "", "insn_counter_not_v4t", &errors);
     for (const char* name : {"CLZ", "PLD", "LDRD"}) {
         EXPECT_NE(errors.find(std::string("not ARMv4T: ") + name + " at 0x"), std::string::npos) << errors;
         EXPECT_NE(text.find(std::string(" ") + name + " _start 1\n"), std::string::npos) << text;
@@ -434,6 +442,35 @@ TEST(InsnCounterPlugin, InstructionsAnArmV4TCoreLacksAreNamed) {
 TEST(InsnCounterPlugin, CalibrationFramesMatchTheirCountsByHand) {
     GTEST_SKIP() << "needs arm-none-eabi-gcc and qemu-arm (scripts/install-deps.sh --tests) and a build "
                     "without sanitizers, whose plugin qemu can load";
+}
+
+#endif
+
+// Under qemu-aarch64 the plugin counts instructions alone: every A64
+// instruction once, none of them named as foreign to the ARMv4T, and every
+// cycle and fill field 0.
+#if defined(SIXBIT_A64_COUNT_ELF)
+
+TEST(InsnCounterPlugin, CountsOnlyInstructionsOf64BitArm) {
+    std::string errors;
+    const std::string text = run_plugin(SIXBIT_QEMU_AARCH64, SIXBIT_A64_COUNT_ELF, SIXBIT_A64_COUNT_SYMBOLS,
+                                        "insn_counter_a64", &errors);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(text.find("not-v4t"), std::string::npos) << text;
+    const auto frames = frame_lines(text);
+    ASSERT_EQ(frames.size(), 2u) << text;
+    std::vector<unsigned long long> expected(13, 0);
+    expected[0] = 303;
+    EXPECT_EQ(frames.at(0), expected);
+    expected[0] = 3004;
+    EXPECT_EQ(frames.at(1), expected);
+}
+
+#else
+
+TEST(InsnCounterPlugin, CountsOnlyInstructionsOf64BitArm) {
+    GTEST_SKIP() << "needs aarch64-linux-gnu-gcc and qemu-aarch64 (scripts/install-deps.sh --cross arm64) and a "
+                    "build without sanitizers, whose plugin qemu can load";
 }
 
 #endif

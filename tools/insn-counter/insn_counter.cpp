@@ -47,6 +47,12 @@
 // handled as their first block starts. The guest is assumed single-threaded,
 // as sixbit-headless is.
 //
+// Loaded into qemu-aarch64 (64-bit ARM: the arm64 build, which must be
+// linked statically so that its symbols' addresses are where it runs) the
+// plugin counts instructions only: no instruction set check and no cycle
+// model, which are the handheld's. The frame and section lines keep their
+// fields; every cycle and fill field is then 0.
+//
 // Debian ships qemu's plugin support but not its header, so the few functions
 // of the documented plugin API used here are declared below (API version 1, as
 // in qemu 7.2).
@@ -67,7 +73,11 @@ extern "C" {
 
 typedef std::uint64_t qemu_plugin_id_t;
 typedef std::uint32_t qemu_plugin_meminfo_t;
-struct qemu_info_t;
+// The start of qemu's record of the emulator: the target's name ("arm",
+// "aarch64"...) comes first.
+struct qemu_info_t {
+    const char* target_name;
+};
 struct qemu_plugin_tb;
 struct qemu_plugin_insn;
 
@@ -173,6 +183,8 @@ std::vector<Section> sections;    // index 0 is the present
 std::deque<Offender> offenders;   // stable addresses: callbacks hold them
 std::deque<Block> blocks;
 bool counting = false;
+// Under qemu-aarch64: instructions only (A64 words are not ARM-state ones).
+bool a64 = false;
 // Opened at installation: the guest may change its working directory.
 std::FILE* out = nullptr;
 
@@ -326,7 +338,7 @@ void finish_block(std::uint64_t next_start) {
     if (b == nullptr) return;
     std::uint32_t penalty = 0;
     if (next_start != b->end) penalty = b->last_pc_write == PcWrite::LOAD ? 4 : b->last_pc_write == PcWrite::BRANCH ? 2 : 0;
-    model_issue(&model, b->cycles - issued_in_block + penalty);
+    if (!a64) model_issue(&model, b->cycles - issued_in_block + penalty);
     all_instructions += b->instructions;
     soft_float_instructions += b->soft_float_instructions;
     maths_instructions += b->maths_instructions;
@@ -339,6 +351,7 @@ void finish_block(std::uint64_t next_start) {
 }
 
 void fetch_block(Block* b) {
+    if (a64) return;
     const std::uint64_t epoch = model.events.instruction_fills + model.events.instruction_tlb_misses;
     if (b->fetched_at_epoch == epoch) return;
     const std::int64_t before = model.timing[0].now;
@@ -414,8 +427,10 @@ int render_section(const Function* f) {
 
 void on_translate(qemu_plugin_id_t, struct qemu_plugin_tb* tb) {
     const std::size_t n = qemu_plugin_tb_n_insns(tb);
-    std::vector<ArmInstruction> decoded(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    // A64 blocks are counted as plain instructions of one cycle each,
+    // none of them a load or store to the model.
+    std::vector<ArmInstruction> decoded(n, decode_arm(0xe1a00000));
+    for (std::size_t i = 0; i < n && !a64; ++i) {
         struct qemu_plugin_insn* insn = qemu_plugin_tb_get_insn(tb, i);
         if (qemu_plugin_insn_size(insn) != 4) {
             decoded[i] = decode_arm(0xe1a00000);  // counted as a plain instruction
@@ -444,8 +459,8 @@ void on_translate(qemu_plugin_id_t, struct qemu_plugin_tb* tb) {
         const std::uint64_t address = qemu_plugin_insn_vaddr(insn);
         Function* f = const_cast<Function*>(function_at(address));
         const ArmInstruction& d = decoded[i];
-        std::uint32_t c = 1 + d.extra_cycles;
-        if (i + 1 < n) c += static_cast<std::uint32_t>(interlock_cycles(d, decoded[i + 1], i + 2 < n ? &decoded[i + 2] : nullptr));
+        std::uint32_t c = a64 ? 0 : 1 + d.extra_cycles;
+        if (!a64 && i + 1 < n) c += static_cast<std::uint32_t>(interlock_cycles(d, decoded[i + 1], i + 2 < n ? &decoded[i + 2] : nullptr));
 
         if (f != nullptr) {
             if (b.runs.empty() || b.runs.back().function != f) b.runs.push_back({f, 0, 0});
@@ -470,7 +485,7 @@ void on_translate(qemu_plugin_id_t, struct qemu_plugin_tb* tb) {
         }
         b.last_function = f;
 
-        if (d.load_size != LoadSize::NONE || d.store_words > 0 || d.pc_write == PcWrite::LOAD) {
+        if (!a64 && (d.load_size != LoadSize::NONE || d.store_words > 0 || d.pc_write == PcWrite::LOAD)) {
             MemoryInstruction& m = b.memory[i];
             m = {&b, f, prefix, d.store_words};
             qemu_plugin_register_vcpu_mem_cb(insn, on_memory, QEMU_PLUGIN_CB_NO_REGS, QEMU_PLUGIN_MEM_RW, &m);
@@ -583,7 +598,8 @@ bool load_symbols(const char* path) {
 
 }  // namespace
 
-int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_t*, int argc, char** argv) {
+int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_t* info, int argc, char** argv) {
+    a64 = info != nullptr && info->target_name != nullptr && std::strcmp(info->target_name, "aarch64") == 0;
     sections.push_back({"Refresh", 0, 0, 0, {}});
     const char* symbols = nullptr;
     const char* out_path = nullptr;
