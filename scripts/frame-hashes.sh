@@ -4,7 +4,7 @@
 # compared line by line:
 #   scripts/frame-hashes.sh [PROGRAM...] [FPS [OPTIONS...]] > hashes.txt
 # PROGRAM defaults to build/sixbit-headless; it may be a command of several
-# words that runs the program (qemu-arm -cpu arm926 build-arm/sixbit-headless).
+# words that runs the program (qemu-arm -cpu ti925t build-arm/sixbit-headless).
 # FPS, the first argument that is a whole number, defaults to 60; the options
 # after it go to the program (--start 135 --until 140). The asset pack is the
 # native build's, build/data. Fails when the program fails.
