@@ -39,10 +39,9 @@ fi
 
 median() { awk -v column="$1" '$1 == "frame" { print $column }' "$counts" | sort -n |
   awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2); else print 0 }'; }
-awk -v fps="$fps" -v median_insns="$(median 3)" -v median_cycles="$(median 6)" '
+awk -v fps="$fps" -v median_insns="$(median 3)" -v median_cycles="$(median 6)" "$(< scripts/bench/scenes.awk)"'
   function m(x) { return sprintf("%.2f M", x / 1e6) }
   function k(x) { return sprintf("%.0f k", x / 1e3) }
-  function at(frame) { return sprintf("frame %d, %.3f s", frame, int(frame * 1000 / fps) / 1000) }
   function share(x) { return sprintf("%.1f %%", 100 * x / cycles) }
   $1 == "frame" {
     n++; sum += $3; soft += $4; maths += $5
@@ -69,13 +68,7 @@ awk -v fps="$fps" -v median_insns="$(median 3)" -v median_cycles="$(median 6)" '
       k($11 / c), k($13 / c), k($14 / c), k($12 / c), $17 / c, $16 / c, 100 * $6 / $4)
   }
   $1 == "total" { before = $5 }
-  BEGIN {
-    budget = 200e6 / 60
-    split("0 20 45 70 95 120 135 155 180", edges, " ")
-    split("Twirls|Wobbles and credits|Scroller and zoomrotator|First swarm|Ripples and text scrollers|Second zoomrotator|3D plane|Second swarm and wobbles|Closing pictures", names, "|")
-    scenes = 9
-    for (s = 1; s <= scenes; s++) { from[s] = edges[s]; to[s] = s < scenes ? edges[s + 1] : 1e9 }
-  }
+  BEGIN { budget = 200e6 / 60 }
   END {
     if (n == 0) { print "bench.sh arm: no frame counted" > "/dev/stderr"; exit 1 }
     printf "ARMv4T soft-float under qemu-arm -cpu ti925t, %d frames at %d fps (start-up before the first frame: %s instructions)\n", n, fps, m(before)

@@ -49,10 +49,9 @@ qemu-aarch64 -plugin "build/sixbit-insn-counter.so,symbols=$symbols,out=$counts"
 
 median() { awk '$1 == "frame" { print $3 }' "$counts" | sort -n |
   awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2); else print 0 }'; }
-awk -v fps="$fps" -v median="$(median)" -v kernels="${kernels:-NEON}" '
+awk -v fps="$fps" -v median="$(median)" -v kernels="${kernels:-NEON}" "$(< scripts/bench/scenes.awk)"'
   function m(x) { return sprintf("%.3f M", x / 1e6) }
   function k(x) { return sprintf("%.1f k", x / 1e3) }
-  function at(frame) { return sprintf("frame %d, %.3f s", frame, int(frame * 1000 / fps) / 1000) }
   $1 == "frame" {
     n++; sum += $3; maths += $5
     if ($3 > max) { max = $3; max_frame = $2 }
@@ -64,12 +63,6 @@ awk -v fps="$fps" -v median="$(median)" -v kernels="${kernels:-NEON}" '
   }
   $1 == "section" { sec[++sections] = sprintf("  %-24s %6d %10s %10s", $2, $3, k($4 / $3), k($5)) }
   $1 == "total" { before = $5 }
-  BEGIN {
-    split("0 20 45 70 95 120 135 155 180", edges, " ")
-    split("Twirls|Wobbles and credits|Scroller and zoomrotator|First swarm|Ripples and text scrollers|Second zoomrotator|3D plane|Second swarm and wobbles|Closing pictures", names, "|")
-    scenes = 9
-    for (s = 1; s <= scenes; s++) { from[s] = edges[s]; to[s] = s < scenes ? edges[s + 1] : 1e9 }
-  }
   END {
     if (n == 0) { print "bench.sh arm64: no frame counted" > "/dev/stderr"; exit 1 }
     printf "arm64 under qemu-aarch64 (kernels: %s), %d frames at %d fps (start-up before the first frame: %s instructions)\n", kernels, n, fps, m(before)
