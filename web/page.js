@@ -25,7 +25,6 @@
   const SLIDER_PAGE_MS = 30000;      // its Page Up and Page Down
 
   // Commands of the program's controls (core/controls.h).
-  const CMD_QUIT = 1;
   const CMD_MUTE = 11;
   const CMD_JUMP_BACK = 12;
   const CMD_JUMP_FORWARD = 13;
@@ -595,7 +594,7 @@
   const MODIFIERS = (event) => (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
     (event.metaKey ? 8 : 0);
   const BUTTON_KEYS = new Set([" ", "Enter"]);
-  const RANGE_KEYS = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "PageUp", "PageDown", "Home", "End"]);
+  const RANGE_KEYS = new Set(Object.keys(SLIDER_KEYS));
 
   function control_uses(target, key) {
     if (!(target instanceof Element)) return false;

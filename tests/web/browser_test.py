@@ -120,6 +120,18 @@ def write_png_rgb(path, width, height, rgb):
                 + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def rgb_of(rgba):
+    """The RGB bytes of RGBA pixels."""
+    return bytes(b for k, b in enumerate(rgba) if k % 4 != 3)
+
+
+def save_pair(args, name, browser_rgb, native_rgb):
+    """The browser's picture and the native one side by side in args.out, for a failure."""
+    os.makedirs(args.out, exist_ok=True)
+    write_png_rgb(os.path.join(args.out, f"browser-{name}.png"), WIDTH, HEIGHT, browser_rgb)
+    write_png_rgb(os.path.join(args.out, f"native-{name}.png"), WIDTH, HEIGHT, native_rgb)
+
+
 # ---- the tests
 
 def start_page(browser, url):
@@ -150,16 +162,14 @@ def test_pixels(browser, site_url, args):
         check(len(rgba) == WIDTH * HEIGHT * 4, f"capture {i} has {len(rgba)} bytes")
         width, height, rgb = read_png_rgb(os.path.join(shots, f"sixbit-{moment:07.3f}s.png"))
         check((width, height) == (WIDTH, HEIGHT), f"native screenshot is {width}x{height}")
-        browser_rgb = bytes(b for k, b in enumerate(rgba) if k % 4 != 3)
+        browser_rgb = rgb_of(rgba)
         opaque = all(a == 255 for a in rgba[3::4])
         if browser_rgb == rgb and opaque:
             continue
         wrong = [k // 3 for k in range(0, len(rgb), 3) if rgb[k:k + 3] != browser_rgb[k:k + 3]]
         first = f"first at ({wrong[0] % WIDTH}, {wrong[0] // WIDTH})" if wrong else "all alpha"
         differing.append(f"{moment} s (frame time {frame_time} us): {len(wrong)} pixels differ, {first}")
-        os.makedirs(args.out, exist_ok=True)
-        write_png_rgb(os.path.join(args.out, f"browser-{moment:07.3f}s.png"), WIDTH, HEIGHT, browser_rgb)
-        write_png_rgb(os.path.join(args.out, f"native-{moment:07.3f}s.png"), WIDTH, HEIGHT, rgb)
+        save_pair(args, f"{moment:07.3f}s", browser_rgb, rgb)
     check(not differing, "the canvas differs from the native screenshots:\n  " + "\n  ".join(differing))
     return f"{len(MOMENTS)} moments equal the native screenshots ({', '.join(f'{t:g}' for t in MOMENTS)} s)"
 
@@ -262,7 +272,7 @@ def canvas_rgb(browser, selector="#screen"):
         f"(() => {{ const c = document.querySelector('{selector}'); const d = c.getContext('2d')"
         ".getImageData(0, 0, c.width, c.height).data; let t = ''; for (let k = 0; k < d.length; k += 0x8000)"
         " t += String.fromCharCode.apply(null, d.subarray(k, k + 0x8000)); return btoa(t); })()"))
-    return bytes(b for k, b in enumerate(rgba) if k % 4 != 3), all(a == 255 for a in rgba[3::4])
+    return rgb_of(rgba), all(a == 255 for a in rgba[3::4])
 
 
 # Pixels of the overlay canvas that are not fully transparent, in the middle
@@ -296,12 +306,10 @@ def test_scrub(browser, site_url, args):
     target_ms, frame_time = browser.evaluate(f"[window.sixbit.seeks[{count - 1}].target_ms, window.sixbit.seeks[{count - 1}].frame_time]")
     check(frame_time == target_ms * 1000, f"the seek to {target_ms} ms showed {frame_time} us first")
     rgba = base64.b64decode(browser.evaluate(f"window.sixbit.capture_base64({count - 1}, 'seeks')"))
-    browser_rgb = bytes(b for k, b in enumerate(rgba) if k % 4 != 3)
+    browser_rgb = rgb_of(rgba)
     native_rgb = native_screenshot(args, target_ms / 1000)
     if browser_rgb != native_rgb:
-        os.makedirs(args.out, exist_ok=True)
-        write_png_rgb(os.path.join(args.out, "browser-seek.png"), WIDTH, HEIGHT, browser_rgb)
-        write_png_rgb(os.path.join(args.out, "native-seek.png"), WIDTH, HEIGHT, native_rgb)
+        save_pair(args, "seek", browser_rgb, native_rgb)
         raise Failure(f"the screen after the seek to {target_ms} ms differs from the native --start")
     check(browser.evaluate(ink) > 200, "the overlay went away")
 
@@ -371,9 +379,7 @@ def test_signs(browser, site_url, args):
     paused_rgb, opaque = canvas_rgb(browser)
     native_rgb = native_screenshot(args, frame_time / 1e6, start)
     if paused_rgb != native_rgb or not opaque:
-        os.makedirs(args.out, exist_ok=True)
-        write_png_rgb(os.path.join(args.out, "browser-sign.png"), WIDTH, HEIGHT, paused_rgb)
-        write_png_rgb(os.path.join(args.out, "native-sign.png"), WIDTH, HEIGHT, native_rgb)
+        save_pair(args, "sign", paused_rgb, native_rgb)
         raise Failure(f"with the pause sign shown, the canvas at {frame_time} us differs from the native frame")
     browser.key("-", "Minus", 189)
     browser.wait_for("document.getElementById('volume').value === '90'", 30)
@@ -446,7 +452,7 @@ def test_keys(browser, site_url, args):
     check(all(seen[k] for k in "kljnNmi-?"), f"show keys not taken: {seen}")
     browser.key("Escape", "Escape", 27)
     browser.wait_for("window.sixbit.state === 'ended'", 30)
-    return "F5, /, Enter, End, Ctrl+R, Shift+Left and Tab left to the browser; K, J, L, N, Shift+N, M, -, I, ? act"
+    return "F5, /, Enter, End, Ctrl+R, Alt+Left and Tab left to the browser; K, J, L, N, Shift+N, M, -, I, ? act"
 
 
 def test_slider(browser, site_url, args):

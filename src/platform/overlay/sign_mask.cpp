@@ -95,6 +95,12 @@ int sign_opacity(const SignCopy& sign, std::uint32_t now_ms) {
     return static_cast<int>(256 - (age - SIGN_HOLD_MS) * 256 / SIGN_FADE_MS);
 }
 
+int fade_sign(SignCopy* sign, std::uint32_t now_ms) {
+    int opacity = sign_opacity(*sign, now_ms);
+    if (opacity == 0) sign->shown = false;
+    return opacity;
+}
+
 void draw_sign_mask(std::vector<std::uint8_t>* mask, int width, int height, int scale, const SignCopy& sign) {
     mask->assign(static_cast<std::size_t>(width) * height, OVERLAY_CLEAR);
     if (!sign.shown || scale < 1) return;

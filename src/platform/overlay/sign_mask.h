@@ -32,6 +32,9 @@ void keep_sign(SignCopy* copy, const Sign* sign, std::uint32_t now_ms);
 // 256 while the sign is held, then down to 0 at the end of the fade; 0 when
 // none is shown. The clock may wrap.
 int sign_opacity(const SignCopy& sign, std::uint32_t now_ms);
+// The opacity of the frame a platform draws at `now_ms`; a sign whose fade
+// has ended is no longer shown.
+int fade_sign(SignCopy* sign, std::uint32_t now_ms);
 
 // Fills `mask` (width x height bytes) with the sign drawn at `scale` output
 // pixels per font pixel, centred in the output; all clear when none is shown.

@@ -101,8 +101,7 @@ void sdl_show(const std::uint32_t* screen) {
     int y0 = (window->h - SCREEN_HEIGHT * window_scale) / 2;
     auto* origin = static_cast<std::uint8_t*>(window->pixels) + y0 * window->pitch + x0 * 4;
     scale_frame(screen, SCREEN_WIDTH, SCREEN_HEIGHT, origin, window->pitch, window_scale);
-    int opacity = sign_opacity(sign, SDL_GetTicks());
-    if (opacity == 0) sign.shown = false;
+    int opacity = fade_sign(&sign, SDL_GetTicks());
     if (overlay.shown || sign.shown) draw_on_screen(origin, window->pitch, opacity);
     SDL_UnlockSurface(window);
     SDL_Flip(window);

@@ -26,6 +26,10 @@
 
 namespace {
 
+// The page's clock, in milliseconds: the ticks the player runs on and the
+// signs' fading.
+std::uint32_t web_ticks() { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(emscripten_get_now())); }
+
 // ---- video
 
 std::uint32_t canvas_pixels[SCREEN_WIDTH * SCREEN_HEIGHT];
@@ -49,8 +53,6 @@ std::vector<std::uint8_t> overlay_mask;
 std::vector<std::uint8_t> sign_mask;
 std::uint8_t overlay_pixels[SCREEN_WIDTH * SCREEN_HEIGHT * 4];
 
-std::uint32_t now_ms() { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(emscripten_get_now())); }
-
 EM_JS(void, overlay_put, (const void* pixels, int width, int height), {
     const canvas = Module["overlay_canvas"];
     if (!canvas) return;
@@ -61,6 +63,9 @@ EM_JS(void, overlay_put, (const void* pixels, int width, int height), {
 void draw_overlay(int opacity) {
     draw_overlay_mask(&overlay_mask, SCREEN_WIDTH, SCREEN_HEIGHT, 1, overlay);
     draw_sign_mask(&sign_mask, SCREEN_WIDTH, SCREEN_HEIGHT, 1, sign);
+    // The sign's letters and box at this frame's opacity.
+    const int sign_ink_alpha = 255 * opacity >> 8;
+    const int sign_box_alpha = 128 * opacity >> 8;
     for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) {
         std::uint8_t m = overlay_mask[i];
         int level = m == OVERLAY_INK ? 255 : 0;
@@ -69,7 +74,7 @@ void draw_overlay(int opacity) {
         if (s != OVERLAY_CLEAR) {
             // The sign over the overlay (Porter and Duff's "over").
             int sign_level = s == OVERLAY_INK ? 255 : 0;
-            int sign_alpha = (s == OVERLAY_INK ? 255 : 128) * opacity >> 8;
+            int sign_alpha = s == OVERLAY_INK ? sign_ink_alpha : sign_box_alpha;
             int under = alpha * (255 - sign_alpha) / 255;
             int out = sign_alpha + under;
             level = out > 0 ? (sign_level * sign_alpha + level * under) / out : 0;
@@ -82,13 +87,12 @@ void draw_overlay(int opacity) {
 }
 
 void web_set_overlay(const Overlay* wanted) { keep_overlay(&overlay, wanted); }
-void web_show_sign(const Sign* wanted) { keep_sign(&sign, wanted, now_ms()); }
+void web_show_sign(const Sign* wanted) { keep_sign(&sign, wanted, web_ticks()); }
 
 void web_show(const std::uint32_t* screen) {
     convert_pixels(screen, canvas_pixels, SCREEN_WIDTH * SCREEN_HEIGHT, CANVAS_FORMAT);
     canvas_put(canvas_pixels, SCREEN_WIDTH, SCREEN_HEIGHT);
-    int opacity = sign_opacity(sign, now_ms());
-    if (opacity == 0) sign.shown = false;
+    int opacity = fade_sign(&sign, web_ticks());
     // Drawn while shown, cleared once when both are gone.
     bool shown = overlay.shown || sign.shown;
     if (shown || overlay_on_canvas) draw_overlay(opacity);
@@ -162,10 +166,6 @@ void web_audio_close() {
     music = nullptr;
     audio_paused = true;
 }
-
-// ---- clock
-
-std::uint32_t web_ticks() { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(emscripten_get_now())); }
 
 const VideoDevice WEB_VIDEO = {web_show};
 const InputDevice WEB_INPUT = {web_poll};

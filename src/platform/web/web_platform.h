@@ -7,8 +7,10 @@
 // canvas element; `audio_context`, an AudioContext at 44,100 Hz made at the
 // user's start gesture (none: the show plays silent); and optionally
 // `overlay_canvas`, a 320x240 canvas over the screen for the time overlay
-// and the signs. The page hands its key presses to web_key and its
-// controls' commands to web_command (exported functions).
+// and the signs, and `audio_output`, an audio node the music goes into on
+// its way to the speakers (none: the context's destination). The page
+// hands its key presses to web_key and its controls' commands to
+// web_command (exported functions).
 #pragma once
 
 #include "platform/platform.h"

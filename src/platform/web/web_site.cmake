@@ -21,7 +21,7 @@ set_target_properties(sixbit-web PROPERTIES OUTPUT_NAME sixbit SUFFIX .js RUNTIM
 # browser tests also remove a data file through FS_unlink to see a fatal
 # error on the page), hands key presses over with ccall and reads the scene
 # names with UTF8ToString; the asset pack sits at the root of the file system,
-# where the program looks first.
+# which the page names with --data /.
 target_link_options(sixbit-web PRIVATE
   -sENVIRONMENT=web
   -sINVOKE_RUN=0
