@@ -4,7 +4,6 @@
 // and whether that screen already holds the border.
 #include "core/display.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 

@@ -78,8 +78,10 @@ void rain_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, 
 
     const std::uint32_t* palette = src1->palette;
     std::uint32_t* out = pixels32(dst);
-    std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    for (std::size_t i = 0; i < pixels; ++i) out[i] = pixel_add_clamped(out[i], palette[p[i]]);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        add_colour_row(p + row, out + row, width, palette);
+    }
 }
 
 void rain_done(EffectState) {}

@@ -22,23 +22,11 @@ namespace {
 constexpr std::int32_t MAP_SIDE = 256;
 constexpr std::int32_t BLOCK = 8;
 
-// One row of a block into an 8-bit destination: the map indices themselves.
-// Out of line, so that the ARM9 keeps the row's pointers and coordinates in
-// registers (inlined into the block, the fully unrolled block spilled them to
-// the stack).
-__attribute__((noinline)) void index_row(std::uint8_t* out, const std::uint8_t* map, std::uint32_t u, std::uint32_t v,
-                                         std::uint32_t du, std::uint32_t dv) {
-    for (std::int32_t x = 0; x < BLOCK; ++x) {
-        out[x] = map[(v & 0xff00u) + ((u >> 8) & 0xffu)];
-        u += du;
-        v += dv;
-    }
-}
-
-// One 8x8 block into an 8-bit destination, a row at a time.
+// One 8x8 block into an 8-bit destination, a row at a time: the map indices
+// themselves, as a texture span takes them.
 void index_block(std::uint8_t* out, std::int32_t width, const std::uint8_t* map, TileSteps s) {
     for (std::int32_t r = 0; r < BLOCK; ++r, out += width) {
-        index_row(out, map, s.u, s.v, s.du, s.dv);
+        texture_span(out, map, BLOCK, s.u, s.v, s.du, s.dv);
         s.u += s.lu;
         s.v += s.lv;
         s.du += s.ddu;

@@ -11,12 +11,10 @@
 
 struct Bitmap;
 
-// A block corner in the source map is a GridPoint (kernels/kernels.h): 8
+// The block corners in the source map, GridPoints (kernels/kernels.h: 8
 // fraction bits, only bits 8 to 15 address the map, so every 32-bit value
-// is valid.
-
-// Enough points for a 160x128 destination: 21 across by 17 down. Point (i, j)
-// of a destination W pixels wide is slot j * (W / 8 + 1) + i.
+// is valid). Enough points for a 160x128 destination: 21 across by 17 down.
+// Point (i, j) of a destination W pixels wide is slot j * (W / 8 + 1) + i.
 constexpr std::int32_t TILE_GRID_POINTS = 357;
 extern GridPoint TileGrid[TILE_GRID_POINTS];
 

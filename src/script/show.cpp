@@ -429,32 +429,39 @@ TimelineEntry* show_cursors[SHOW_TRACKS + 1] = {
 constexpr std::span<const Cue> SCRIPT[SHOW_TRACKS] = {TRACK0, TRACK1, TRACK2, TRACK3, TRACK4, TRACK5,
                                                       TRACK6, TRACK7, TRACK8, TRACK9, TRACK10};
 
-// Calls visit(effect) once for every effect the script uses, in the order
-// of their first entries.
-template <class Visit>
-void for_each_effect(Visit visit) {
-    const Effect* seen[64];
-    int count = 0;
+// The effects the script uses, each once, in the order of their first
+// entries: worked out while compiling (more than MAX_EFFECTS is an error
+// there).
+constexpr int MAX_EFFECTS = 32;
+struct EffectList {
+    const Effect* effects[MAX_EFFECTS];
+    int count;
+};
+constexpr EffectList used_effects() {
+    EffectList list{};
     for (std::span<const Cue> track : SCRIPT) {
         for (const Cue& cue : track) {
-            if (std::find(seen, seen + count, cue.effect) != seen + count) continue;
-            if (count < 64) seen[count++] = cue.effect;
-            visit(*cue.effect);
+            if (std::find(list.effects, list.effects + list.count, cue.effect) == list.effects + list.count) {
+                list.effects[list.count++] = cue.effect;
+            }
         }
     }
+    return list;
 }
+constexpr EffectList USED_EFFECTS = used_effects();
+constexpr std::span<const Effect* const> EFFECTS_USED(USED_EFFECTS.effects, USED_EFFECTS.count);
 
 // Runs each distinct function that the effects name in `step` (several
 // effects of a family share one) once.
 void run_each_once(void (*Effect::*step)()) {
-    void (*done[64])();
+    void (*done[MAX_EFFECTS])();
     int count = 0;
-    for_each_effect([&](const Effect& e) {
-        void (*f)() = e.*step;
-        if (f == nullptr || std::find(done, done + count, f) != done + count) return;
-        if (count < 64) done[count++] = f;
+    for (const Effect* e : EFFECTS_USED) {
+        void (*f)() = e->*step;
+        if (f == nullptr || std::find(done, done + count, f) != done + count) continue;
+        done[count++] = f;
         f();
-    });
+    }
 }
 
 }  // namespace
@@ -466,11 +473,11 @@ void prepare_show() {
     // The renders the report times, in report order after "Refresh".
     static ProfileRow rows[PROFILE_ROWS - 1];
     int count = 0;
-    for_each_effect([&](const Effect& e) {
-        if (e.report_row < 1 || e.report_row >= PROFILE_ROWS) return;
-        rows[e.report_row - 1] = {profile_key(e.render), e.report_name};
-        if (e.report_row > count) count = e.report_row;
-    });
+    for (const Effect* e : EFFECTS_USED) {
+        if (e->report_row < 1 || e->report_row >= PROFILE_ROWS) continue;
+        rows[e->report_row - 1] = {profile_key(e->render), e->report_name};
+        if (e->report_row > count) count = e->report_row;
+    }
     profile_set_rows(rows, count);
 }
 
@@ -483,11 +490,10 @@ void reset_show() {
 }
 
 const char* effect_name(EffectRender render) {
-    const char* name = "?";
-    for_each_effect([&](const Effect& e) {
-        if (e.render == render) name = e.name;
-    });
-    return name;
+    for (const Effect* e : EFFECTS_USED) {
+        if (e->render == render) return e->name;
+    }
+    return "?";
 }
 
 Show sixbit_show() {

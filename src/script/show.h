@@ -8,8 +8,8 @@
 
 constexpr int SHOW_TRACKS = 11;
 
-// What the program plays: the tracks, the start-up work (the fade table and
-// the profiler's rows), the reset to the start of the show, the picture
+// What the program plays: the tracks, the start-up work (the tables of the
+// effect families the script uses, and the profiler's rows), the reset to the start of the show, the picture
 // file table, the names of the effects (for the time overlay), and the
 // scenes in order (for the scene keys and a seek bar's marks).
 struct Show {

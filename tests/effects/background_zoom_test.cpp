@@ -1,7 +1,7 @@
 // Background zoom and Zoom: the cross-fade arithmetic on flat pictures (and
 // on palettes that change during an entry), the folding of zoom factors, the
-// wrap of source coordinates, both shapes of the column tables and the
-// checks.
+// wrap of source coordinates and the checks (the column tables' two shapes
+// are in tests/kernels/numbers/columns_test.cpp).
 #include "effects/background_zoom.h"
 
 #include <cstring>

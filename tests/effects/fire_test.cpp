@@ -1,5 +1,5 @@
 // The fire process shared by the 3D plane and the rain: the shift-register
-// generator and the rising blur.
+// generator (the rising blur is a kernel, tested in tests/kernels).
 #include "effects/fire.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Worked values of every row kernel, each on its reference and on the
+// Worked values of the row kernels, each on its reference and on the
 // target's shape: the words the show's formulas give, by hand, at widths
 // around the shapes' steps, with a guard word after the row. (The checker
 // beside this file holds the shapes to the references on random inputs.)

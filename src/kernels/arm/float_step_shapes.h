@@ -16,8 +16,8 @@
 
 #include "kernels/numbers/float_bits.h"
 
-// A factor of many products (the swarm's damping and inertia, or one ball's
-// pull), unpacked once for the assembly multiply.
+// A factor of many products (the swarm's damping and inertia, one ball's
+// pull, the plane's slopes), unpacked once for the assembly multiply.
 struct FloatFactor {
     float value;
     // The significand in 1.30 fixed point.
