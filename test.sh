@@ -59,8 +59,12 @@ clang_release_build() {
 serve_once() {
   local log url pid answer
   log=$(mktemp)
-  ./web.sh --port 0 >"$log" 2>&1 &
+  # In a session of its own, so that the server and anything web.sh is still
+  # building end with it, here or on Ctrl+C (a background job ignores the
+  # terminal's interrupt).
+  setsid ./web.sh --port 0 >"$log" 2>&1 &
   pid=$!
+  trap 'kill -- -"$pid" 2>/dev/null; exit 130' INT TERM
   for _ in $(seq 600); do
     url=$(sed -n 's/^The show is at \(http[^ ]*\) .*/\1/p' "$log")
     if [ -n "$url" ] || ! kill -0 "$pid" 2>/dev/null; then
@@ -70,8 +74,9 @@ serve_once() {
   done
   answer=$(python3 -c 'import sys, urllib.request; print(len(urllib.request.urlopen(sys.argv[1] + "index.html", timeout=10).read()))' \
     "${url:-none}" 2>&1) || answer=""
-  kill "$pid" 2>/dev/null || true
+  kill -- -"$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  trap - INT TERM
   if [ -z "$url" ] || ! [[ $answer =~ ^[0-9]+$ ]] || [ "$answer" -eq 0 ]; then
     cat "$log"
     echo "web.sh: the page was not served (${answer:-no answer})"

@@ -16,7 +16,7 @@ for need in arm-none-eabi-g++:gcc-arm-none-eabi qemu-arm:qemu-user \
             /usr/lib/picolibc/arm-none-eabi/lib/release/libstdc++.a:libstdc++-arm-none-eabi-picolibc; do
   what=${need%%:*}
   if ! command -v "$what" >/dev/null && [ ! -f "$what" ]; then
-    echo "arm-build: $what is missing (package ${need#*:}; scripts/install-deps.sh --tests installs it)" >&2
+    echo "arm-build: $what is missing (package ${need#*:}; scripts/install-deps.sh --arm installs it)" >&2
     exit 1
   fi
 done

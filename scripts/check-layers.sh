@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layering: every include runs downward (kernels < core <
 # pictures < effects < script; platforms see only core and other platform
-# code), SDL
-# and libpng appear only in their own platform folders, and the built engine
-# libraries and the headless program reference no SDL symbol.
+# code), SDL and libpng appear only in their own platform folders, and the
+# built engine libraries and the headless program reference no SDL symbol.
 #   scripts/check-layers.sh [build-dir]
 set -uo pipefail
 cd "$(dirname "$0")/.."

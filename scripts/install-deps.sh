@@ -10,7 +10,7 @@
 #   --arm      the handheld-class cross build and qemu-user to run it, with
 #              GoogleTest's sources for its kernel checker
 #   --bench    valgrind, for the x86-64 instruction counts
-#   --tests    all of the above and a virtual display: what ./test.sh runs
+#   --tests    all of the above: what ./test.sh runs (with --cross arm64)
 #   --cross ARCH  cross-building the Debian packages for ARCH (arm64, armhf):
 #              ARCH added to dpkg's architectures, crossbuild-essential-ARCH,
 #              the Build-Depends for ARCH (apt-get build-dep -a ARCH) and
@@ -47,7 +47,7 @@ while [ $# -gt 0 ]; do
     --fuzz) packages+=("${fuzz[@]}") ;;
     --arm) packages+=("${arm[@]}") ;;
     --bench) packages+=("${bench[@]}") ;;
-    --tests) packages+=("${web[@]}" "${browser[@]}" "${fuzz[@]}" "${arm[@]}" "${bench[@]}" xvfb) ;;
+    --tests) packages+=("${web[@]}" "${browser[@]}" "${fuzz[@]}" "${arm[@]}" "${bench[@]}") ;;
     --cross)
       case "${2:-}" in
         arm64 | armhf) ;;
@@ -77,12 +77,8 @@ for arch in ${cross[@]+"${cross[@]}"}; do
      ! dpkg-checkbuilddeps -a "$arch" debian/control 2>/dev/null; then
     cross_unmet+=("$arch")
   fi
-  # qemu's name for the architecture, as in qemu-user-binfmt's formats.
-  case $arch in
-    arm64) qemu=aarch64 ;;
-    *) qemu=arm ;;
-  esac
-  [ "$(head -n 1 "/proc/sys/fs/binfmt_misc/qemu-$qemu" 2>/dev/null)" = enabled ] || unregistered+=("$qemu")
+  qemu=$(qemu_of "$arch")
+  binfmt_on "$qemu" || unregistered+=("$qemu")
 done
 installed=false
 [ ${#missing[@]} -eq 0 ] && $build_deps_met && [ ${#cross_unmet[@]} -eq 0 ] && installed=true
@@ -102,7 +98,7 @@ need_root "installing them"
 # binfmt-support; on a machine running neither (a container), it is done here.
 register_formats() {
   for qemu in ${unregistered[@]+"${unregistered[@]}"}; do
-    [ "$(head -n 1 "/proc/sys/fs/binfmt_misc/qemu-$qemu" 2>/dev/null)" = enabled ] && continue
+    binfmt_on "$qemu" && continue
     if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
       ${as_root[@]+"${as_root[@]}"} mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || true
     fi
@@ -112,7 +108,7 @@ register_formats() {
       ${as_root[@]+"${as_root[@]}"} /usr/lib/systemd/systemd-binfmt "/usr/lib/binfmt.d/qemu-$qemu.conf" 2>/dev/null ||
         ${as_root[@]+"${as_root[@]}"} update-binfmts --enable "qemu-$qemu" 2>/dev/null || true
     fi
-    if [ "$(head -n 1 "/proc/sys/fs/binfmt_misc/qemu-$qemu" 2>/dev/null)" != enabled ]; then
+    if ! binfmt_on "$qemu"; then
       # A container may not be let near the kernel's formats. The programs
       # then run only when qemu is named (scripts/package.sh does that); a
       # package build with its tests says that it cannot run them.

@@ -99,11 +99,8 @@ dpkg -L "${packages[@]}" | sort -u >"$out/installed-files.txt"
 # format registered for another architecture's programs.
 sixbit=(/usr/bin/sixbit)
 if $cross; then
-  case $arch in
-    arm64) qemu=aarch64 ;;
-    *) qemu=arm ;;
-  esac
-  [ "$(head -n 1 "/proc/sys/fs/binfmt_misc/qemu-$qemu" 2>/dev/null)" = enabled ] || sixbit=("qemu-$qemu" -L / /usr/bin/sixbit)
+  qemu=$(qemu_of "$arch")
+  binfmt_on "$qemu" || sixbit=("qemu-$qemu" -L / /usr/bin/sixbit)
 fi
 
 echo "== one second of the show from the installed program"
@@ -126,8 +123,7 @@ if [ ${#rates[@]} -gt 0 ]; then
       { echo "package.sh: /usr/share/sixbit/$dir differs from build/data/$dir" >&2; exit 1; }
   done
   for fps in "${rates[@]}"; do
-    build/sixbit-headless --fixed-fps "$fps" --no-menu --data build/data --frame-hashes - |
-      grep -E '^(frame|music) ' >"$out/hashes-$build_arch-$fps.txt" || true
+    scripts/frame-hashes.sh "$fps" >"$out/hashes-$build_arch-$fps.txt" || true
     (cd "$run_dir" && "${sixbit[@]}" --headless --fixed-fps "$fps" --no-menu --frame-hashes -) |
       grep -E '^(frame|music) ' >"$out/hashes-$arch-$fps.txt" || true
     frames=$(grep -c '^frame' "$out/hashes-$build_arch-$fps.txt" || true)

@@ -5,6 +5,9 @@
 #                apt-get at work) rather than failing, and asking nothing
 #   need_root W  ends the calling script, saying that W needs root or sudo,
 #                when neither is to be had
+#   qemu_of ARCH the name qemu and its binfmt format give a Debian
+#                architecture (arm64: aarch64, armhf: arm)
+#   binfmt_on Q  whether the kernel runs qemu-Q's programs by itself
 #   finish_interrupted_dpkg
 #                finishes a package installation that stopped half-way
 #                (dpkg --configure -a), which dpkg otherwise demands by hand
@@ -34,4 +37,15 @@ finish_interrupted_dpkg() {
     echo "Finishing an interrupted package installation (dpkg --configure -a)"
     ${as_root[@]+"${as_root[@]}"} dpkg --configure -a
   fi
+}
+
+qemu_of() {
+  case $1 in
+    arm64) echo aarch64 ;;
+    *) echo arm ;;
+  esac
+}
+
+binfmt_on() {
+  [ "$(head -n 1 "/proc/sys/fs/binfmt_misc/qemu-$1" 2>/dev/null)" = enabled ]
 }

@@ -9,8 +9,8 @@
 # program. KERNELS=plain counts a build of the plain references instead, for
 # comparing. First the kernel checker (tests/kernels) runs under qemu-aarch64:
 # the shapes counted are the ones held to their references. The program is
-# linked statically, so that the addresses of its
-# symbols (and of the C library's) are those it runs at. The build goes to
+# linked statically, so that the addresses of its symbols (and of the C
+# library's) are those it runs at. The build goes to
 # build-arm64-count/ (build-arm64-count-plain/), the raw counts to its
 # insn-counts.txt. The whole show at 60 fps takes about five minutes.
 set -euo pipefail

@@ -4,7 +4,7 @@
 # 0.1 s), and the PSNR of one recorded frame against the screenshot of the
 # same frame scaled by the same whole number.
 #   scripts/bench.sh recording [seconds of show, default 10] [scales, default "1 2 3 4 6"]
-# Needs a build (./demo.sh or ./test.sh makes one).
+# Run through scripts/bench.sh, which builds what it needs in build/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 length=${1:-10}

@@ -1,6 +1,8 @@
-# The show's scenes as the counters' reports name them (the scene marks of
-# src/script/show.cpp): scene s of `scenes` plays from from[s] to to[s]
-# seconds, the last one to the end. at(frame) names a frame with its time;
+# The stretches of the show that the counters' reports sum up, in the
+# benchmark's own grouping (kept as its figures have always been given; the
+# page's scene marks, src/script/show.cpp's SCENES, start some a little
+# apart): stretch s of `scenes` runs from from[s] to to[s] seconds, the last
+# one to the end. at(frame) names a frame with its time;
 # the script that reads this sets fps. Put before a report's own program:
 #   awk -v fps=60 "$(< scripts/bench/scenes.awk)"'...' COUNTS
 BEGIN {

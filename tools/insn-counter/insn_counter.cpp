@@ -16,8 +16,9 @@
 // Without symbols that is all the plugin does, at no cost to the run.
 //
 // SYMS holds one line per function of the guest program, "ADDRESS SIZE KIND
-// NAME" (hexadecimal address and size, as nm -S prints them); scripts/bench/arm.sh
-// writes it from the static binary's symbol table. KIND says what the function
+// NAME" (hexadecimal address and size, as nm -S prints them);
+// scripts/bench/insn-symbols.sh writes it from the static binary's symbol
+// table. KIND says what the function
 // is to the counter:
 //   f      an ordinary function (counted in the flat profile)
 //   s      a soft-float helper of the compiler's run-time library
@@ -427,8 +428,8 @@ int render_section(const Function* f) {
 
 void on_translate(qemu_plugin_id_t, struct qemu_plugin_tb* tb) {
     const std::size_t n = qemu_plugin_tb_n_insns(tb);
-    // A64 blocks are counted as plain instructions of one cycle each,
-    // none of them a load or store to the model.
+    // A64 blocks are counted as instructions only: no cycles, no memory
+    // callbacks.
     std::vector<ArmInstruction> decoded(n, decode_arm(0xe1a00000));
     for (std::size_t i = 0; i < n && !a64; ++i) {
         struct qemu_plugin_insn* insn = qemu_plugin_tb_get_insn(tb, i);
