@@ -43,6 +43,12 @@ std::vector<std::uint8_t> overlay_mask;
 SignCopy sign;
 std::vector<std::uint8_t> sign_mask;
 
+// The sign's mask at the window's scale, drawn when the sign, its being
+// shown or the scale changes rather than every frame.
+void draw_sign() {
+    draw_sign_mask(&sign_mask, SCREEN_WIDTH * window_scale, SCREEN_HEIGHT * window_scale, window_scale, sign);
+}
+
 // The largest whole scale that fits, leaving room for window decorations
 // unless the screen is taken whole.
 int fitting_scale(int width, int height, bool whole_screen) {
@@ -66,6 +72,7 @@ bool set_mode(std::string* error) {
         return false;
     }
     window_scale = scale;
+    draw_sign();
     SDL_FillRect(window, nullptr, 0);
     return true;
 }
@@ -82,7 +89,6 @@ void draw_on_screen(std::uint8_t* origin, int pitch, int sign_opacity_now) {
     int width = SCREEN_WIDTH * window_scale;
     int height = SCREEN_HEIGHT * window_scale;
     draw_overlay_mask(&overlay_mask, width, height, window_scale, overlay);
-    draw_sign_mask(&sign_mask, width, height, window_scale, sign);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(origin + static_cast<std::ptrdiff_t>(y) * pitch);
         const std::uint8_t* overlay_row = overlay_mask.data() + static_cast<std::size_t>(y) * width;
@@ -101,7 +107,9 @@ void sdl_show(const std::uint32_t* screen) {
     int y0 = (window->h - SCREEN_HEIGHT * window_scale) / 2;
     auto* origin = static_cast<std::uint8_t*>(window->pixels) + y0 * window->pitch + x0 * 4;
     scale_frame(screen, SCREEN_WIDTH, SCREEN_HEIGHT, origin, window->pitch, window_scale);
+    const bool sign_was_shown = sign.shown;
     int opacity = fade_sign(&sign, SDL_GetTicks());
+    if (sign_was_shown && !sign.shown) draw_sign();
     if (overlay.shown || sign.shown) draw_on_screen(origin, window->pitch, opacity);
     SDL_UnlockSurface(window);
     SDL_Flip(window);
@@ -314,7 +322,10 @@ bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickS
 }
 
 void sdl_set_overlay(const Overlay* wanted) { keep_overlay(&overlay, wanted); }
-void sdl_show_sign(const Sign* wanted) { keep_sign(&sign, wanted, SDL_GetTicks()); }
+void sdl_show_sign(const Sign* wanted) {
+    keep_sign(&sign, wanted, SDL_GetTicks());
+    draw_sign();
+}
 
 }  // namespace
 
