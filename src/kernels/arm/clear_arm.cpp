@@ -5,7 +5,6 @@
 #include "kernels/kernels.h"
 
 //   r0 out, r1 bytes left, r2 to r9 zero.
-extern "C" void sixbit_zero_bytes_arm(std::uint8_t* out, std::int32_t count);
 asm(R"(
     .text
     .align 2
@@ -57,5 +56,3 @@ sixbit_zero_bytes_arm:
     bx lr
     .size sixbit_zero_bytes_arm, .-sixbit_zero_bytes_arm
 )");
-
-void zero_bytes_arm(std::uint8_t* out, std::int32_t count) { sixbit_zero_bytes_arm(out, count); }

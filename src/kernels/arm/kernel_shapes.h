@@ -1,20 +1,22 @@
 // The kernels on 32-bit ARM in ARM mode: assembly where load and store
 // multiple (LDM/STM, up to four words an instruction, which the compiler does
 // not use for these loops) or a whole function's registers pay, the
-// references elsewhere. ARMv4T instructions only: the handheld's ARM9.
+// references elsewhere. ARMv4T instructions only: the handheld's ARM9. The
+// kernels written wholly in assembly are declared by their assembly names,
+// so the effects call them directly.
 #pragma once
 
-ScreenRow screen_row_arm;
-AddClampedRow add_clamped_row_arm;
-AddColourRow add_colour_row_arm;
-MixRow mix_row_arm;
+ScreenRow screen_row_arm asm("sixbit_screen_row_arm");
+AddClampedRow add_clamped_row_arm asm("sixbit_add_clamped_row_arm");
+AddColourRow add_colour_row_arm asm("sixbit_add_colour_row_arm");
+MixRow mix_row_arm asm("sixbit_mix_row_arm");
 DrawGlow draw_glow_arm;
 BlurRow blur_row_arm;
 RiseBlur rise_blur_arm;
 BackgroundRow background_row_arm;
 TileBand tile_band_arm;
-TextureSpan texture_span_arm;
-ZeroBytes zero_bytes_arm;
+TextureSpan texture_span_arm asm("sixbit_texture_span_arm");
+ZeroBytes zero_bytes_arm asm("sixbit_zero_bytes_arm");
 FadeRowClut fade_row_clut_arm;
 
 constexpr const char* KERNEL_TARGET = "32-bit ARM";

@@ -101,8 +101,6 @@ void tile_band_arm(std::uint32_t* out, std::int32_t width, std::int32_t blocks, 
 // quarter of the entries that byte stores would give it, so it keeps up.
 //   r0 out, r1 texture, r2 pixels left, r3 u << 16, r4 v, r5 du << 16,
 //   r6 dv, r7 to r10 four texels.
-extern "C" void sixbit_texture_span_arm(std::uint8_t* out, const std::uint8_t* texture, std::int32_t len,
-                                        std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv);
 asm(R"(
     .text
     .align 2
@@ -168,8 +166,3 @@ sixbit_texture_span_arm:
     .size sixbit_texture_span_arm, .-sixbit_texture_span_arm
     .purgem span_offset
 )");
-
-void texture_span_arm(std::uint8_t* out, const std::uint8_t* texture, std::int32_t len, std::uint32_t u,
-                      std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
-    sixbit_texture_span_arm(out, texture, len, u, v, du, dv);
-}

@@ -25,8 +25,6 @@ asm(R"(
 // fourteen registers are ours.
 //   r0 a, r1 b, r2 d, r3 words left, r4 to r7 the sums, r8 to r11 b's words
 //   (then scratch), r12 OVERFLOW_MASK, lr COMPONENT_MASK.
-extern "C" void sixbit_add_clamped_row_arm(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d,
-                                           std::int32_t count);
 asm(R"(
     .text
     .align 2
@@ -80,10 +78,6 @@ sixbit_add_clamped_row_arm:
     .size sixbit_add_clamped_row_arm, .-sixbit_add_clamped_row_arm
 )");
 
-void add_clamped_row_arm(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t count) {
-    sixbit_add_clamped_row_arm(a, b, d, count);
-}
-
 // The palette add and the mix in whole functions, all fourteen registers
 // ours. Most of the indices that the show's texts and scrollers add are 0,
 // the blank around the letters, which adds nothing where the table's entry
@@ -99,8 +93,6 @@ void add_clamped_row_arm(const std::uint32_t* a, const std::uint32_t* b, std::ui
 // r0 s, r1 d, r2 pixels left, r3 table, r4 four indices, r5 to r8 four
 // destination words, r9 and r12 table words, r10 OVERFLOW_MASK, r11
 // COMPONENT_MASK, lr table[0].
-extern "C" void sixbit_add_colour_row_arm(const std::uint8_t* s, std::uint32_t* d, std::int32_t width,
-                                          const std::uint32_t* table);
 asm(R"(
     .text
     .align 2
@@ -201,18 +193,12 @@ sixbit_add_colour_row_arm:
     .purgem add_one_colour
 )");
 
-void add_colour_row_arm(const std::uint8_t* s, std::uint32_t* d, std::int32_t width, const std::uint32_t* table) {
-    sixbit_add_colour_row_arm(s, d, width, table);
-}
-
 // r0 s1, r1 s2, r2 d, r3 pixels left, r4 to r7 four destination words, r8 a
 // table word (and the indices of four, for the blank test), r9 table1, r10
 // table2, r11 OVERFLOW_MASK, r12 COMPONENT_MASK, lr table1[0] | table2[0].
 // Word additions wrap, so adding the two table words to the destination one
 // after the other gives their sum's result. Where s1 and s2 lie differently
 // against word boundaries, the blank test (a word of each) is left out.
-extern "C" void sixbit_mix_row_arm(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d,
-                                   std::int32_t width, const std::uint32_t* table1, const std::uint32_t* table2);
 asm(R"(
     .text
     .align 2
@@ -303,11 +289,6 @@ sixbit_mix_row_arm:
     .size sixbit_mix_row_arm, .-sixbit_mix_row_arm
     .purgem mix_one
 )");
-
-void mix_row_arm(const std::uint8_t* s1, const std::uint8_t* s2, std::uint32_t* d, std::int32_t width,
-                 const std::uint32_t* table1, const std::uint32_t* table2) {
-    sixbit_mix_row_arm(s1, s2, d, width, table1, table2);
-}
 
 void draw_glow_arm(std::uint32_t* top_left, std::int32_t stride, const std::uint32_t* additions) {
     // A row of three pixels per LDM and STM, and its three additions per

@@ -10,7 +10,6 @@
 // all fourteen registers are ours.
 //   r0 row, r1 source, r2 end of source, r3 the red mask, r12 the green
 //   mask, r4 to r11 the four pixels' words, lr the green part.
-extern "C" void sixbit_screen_row_arm(std::uint32_t* row, const std::uint32_t* source);
 asm(R"(
     .text
     .align 2
@@ -44,5 +43,3 @@ sixbit_screen_row_arm:
     .size sixbit_screen_row_arm, .-sixbit_screen_row_arm
     .purgem screen_pair
 )");
-
-void screen_row_arm(std::uint32_t* row, const std::uint32_t* source) { sixbit_screen_row_arm(row, source); }
