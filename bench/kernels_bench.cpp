@@ -22,7 +22,7 @@ struct Inputs {
     std::vector<std::uint32_t> table = std::vector<std::uint32_t>(256);
     std::vector<std::uint32_t> more_table = std::vector<std::uint32_t>(256);
     std::vector<std::uint8_t> map = std::vector<std::uint8_t>(256 * 256);
-    std::vector<std::int8_t> fades = std::vector<std::int8_t>(256 * 256);
+    std::vector<std::int8_t> fades = std::vector<std::int8_t>(FADE_TABLE_SIZE);
     Inputs() {
         std::uint32_t s = 1;
         auto next = [&s] { return s = s * 1664525u + 1013904223u; };
@@ -37,12 +37,7 @@ struct Inputs {
         for (auto& w : more_table) w = next() & 0x1f1f1f00u;
         table[0] = more_table[0] = 0;
         for (auto& p : map) p = static_cast<std::uint8_t>(next() >> 24);
-        for (int w = 0; w < 256; ++w) {
-            for (int j = 0; j < 256; ++j) {
-                fades[static_cast<std::size_t>(w * 256 + j)] = static_cast<std::int8_t>(
-                    static_cast<int>(static_cast<float>(w) * 0.00390625f * static_cast<float>(j - 128)));
-            }
-        }
+        fill_fade_table(fades.data());
     }
 };
 

@@ -134,12 +134,7 @@ void fadem_blend(FadeMask mask, const Bitmap* src1, const Bitmap* src2, Bitmap* 
 void fade_table_build() {
     if (fade_table != nullptr) return;
     fade_table = alloc_records<std::int8_t>(FADE_TABLE_SIZE);
-    for (int w = 0; w < 256; ++w) {
-        float scale = static_cast<float>(w) * 0.00390625f;
-        for (int j = 0; j < 256; ++j) {
-            fade_table[w * 256 + j] = static_cast<std::int8_t>(trunc_to_int(scale * static_cast<float>(j - 128)));
-        }
-    }
+    fill_fade_table(fade_table);
 }
 
 EffectState xfade_init(void*, Bitmap*, Bitmap*, std::int32_t duration) { return duration; }

@@ -19,9 +19,8 @@ struct MaskParams {
     float rate_br;
 };
 
-// 256 rows by weight w, 256 columns by j: trunc(w * (j - 128) / 256) as a
-// signed byte. Column 128 is the zero difference. Null until built.
-constexpr int FADE_TABLE_SIZE = 256 * 256;
+// The fade table (kernels/kernels.h: FADE_TABLE_SIZE entries); null until
+// built.
 extern std::int8_t* fade_table;
 
 // Builds the fade table unless it exists already.

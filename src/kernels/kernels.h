@@ -82,6 +82,10 @@ using FadeRow = void(std::uint32_t* out, const std::uint32_t* under, const std::
 using FadeRowClut = void(std::uint32_t* out, const std::uint32_t* under, const std::uint8_t* over,
                          const std::uint32_t* palette, std::uint32_t weight, std::uint32_t step, std::int32_t width,
                          const std::int8_t* table);
+// The fade table: 256 rows by weight w, 256 columns by j, trunc(w (j - 128)
+// / 256) as a signed byte; column 128 is the zero difference.
+constexpr std::int32_t FADE_TABLE_SIZE = 256 * 256;
+void fill_fade_table(std::int8_t* table);
 
 // The references.
 ScreenRow screen_row_c;

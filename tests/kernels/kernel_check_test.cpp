@@ -146,17 +146,11 @@ template <class T>
     return ::testing::AssertionFailure() << "buffers of different sizes";
 }
 
-// The show's fade table: row w, column j is trunc(w / 256 x (j - 128)).
+// The show's fade table.
 const std::vector<std::int8_t>& fade_table() {
     static const std::vector<std::int8_t> built = [] {
-        std::vector<std::int8_t> t(256 * 256);
-        for (int w = 0; w < 256; ++w) {
-            const float scale = static_cast<float>(w) * 0.00390625f;
-            for (int j = 0; j < 256; ++j) {
-                t[static_cast<std::size_t>(w * 256 + j)] =
-                    static_cast<std::int8_t>(static_cast<int>(scale * static_cast<float>(j - 128)));
-            }
-        }
+        std::vector<std::int8_t> t(FADE_TABLE_SIZE);
+        fill_fade_table(t.data());
         return t;
     }();
     return built;

@@ -371,16 +371,10 @@ TEST(Kernels, TextureSpanPicksTheTexelsOfBits8To15) {
     }
 }
 
-// The fade table, as the show builds it: trunc(w / 256 x (j - 128)).
+// The fade table, as the show builds it.
 std::vector<std::int8_t> fade_table() {
-    std::vector<std::int8_t> table(256 * 256);
-    for (int w = 0; w < 256; ++w) {
-        const float scale = static_cast<float>(w) * 0.00390625f;
-        for (int j = 0; j < 256; ++j) {
-            table[static_cast<std::size_t>(w * 256 + j)] =
-                static_cast<std::int8_t>(static_cast<int>(scale * static_cast<float>(j - 128)));
-        }
-    }
+    std::vector<std::int8_t> table(FADE_TABLE_SIZE);
+    fill_fade_table(table.data());
     return table;
 }
 

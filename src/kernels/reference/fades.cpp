@@ -1,5 +1,6 @@
 // The mask fade's rows in plain C++, through the fade table.
 #include "kernels/kernels.h"
+#include "kernels/numbers/truncate.h"
 
 namespace {
 
@@ -48,5 +49,14 @@ __attribute__((noinline)) void fade_row_clut_c(std::uint32_t* out, const std::ui
         std::uint32_t a = palette[*over], b = *under;
         *out = (*out & X_BYTE) | fade_pixel(row, a, b);
         weight += step;
+    }
+}
+
+void fill_fade_table(std::int8_t* table) {
+    for (int w = 0; w < 256; ++w) {
+        const float scale = static_cast<float>(w) * 0.00390625f;
+        for (int j = 0; j < 256; ++j) {
+            table[w * 256 + j] = static_cast<std::int8_t>(trunc_to_int(scale * static_cast<float>(j - 128)));
+        }
     }
 }
