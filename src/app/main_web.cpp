@@ -7,6 +7,7 @@
 // and set the volume through the functions exported at the end.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/options.h"
@@ -39,7 +40,7 @@ void play_frame() {
         return;
     }
     std::int32_t reached = clock_now() - show_start;
-    page_show_reached(reached < show_from ? show_from : reached > show_until ? show_until : reached);
+    page_show_reached(std::clamp(reached, show_from, show_until));
     stop_frames();
     forget_fatal_step(stop_frames);
     std::exit(demo_close());

@@ -115,11 +115,12 @@ PcxDecoded read_pcx_file(const char* file_name) {
     if (status != DATA_FILE_OPEN) return {nullptr, data_file_fault(status)};
 
     // The header first: it says how much more can belong to the picture. A
-    // pixel takes at most two bytes of the stream (a run of one), then come
-    // the marker and the palette; whatever lies beyond is never read, so a
-    // huge file in a picture's place costs no more than the picture. A read
-    // that ends early leaves the decoder a shorter file, which it reports as
-    // truncated.
+    // pixel takes two bytes of the stream at most in a well-made file (a run
+    // of one), then come the marker and the palette; whatever lies beyond is
+    // never read, so a huge file in a picture's place costs no more than the
+    // picture. A read that ends early leaves the decoder a shorter file,
+    // which it reports as truncated; so is a file whose stream runs longer
+    // (empty runs), though the decoder would take it from memory.
     std::uint8_t header[PIXEL_DATA_OFFSET] = {};
     std::size_t got = read_data_file(&file, header, sizeof header);
     std::size_t wanted = got;

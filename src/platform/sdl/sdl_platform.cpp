@@ -221,8 +221,9 @@ void sdl_close() {
 // driver itself: without a display it falls back on drivers that show
 // nothing in a window (the terminal-art ones, which take the terminal over,
 // or SDL 2's offscreen one). False with the first driver's complaint in
-// `error`; an empty complaint means no display was named at all.
-bool init_video_driver(std::string* error) {
+// `error`, and `named` false when no driver and no display was named at all.
+bool init_video_driver(std::string* error, bool* named) {
+    *named = true;
     if (std::getenv("SDL_VIDEODRIVER") != nullptr) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         *error = SDL_GetError();
@@ -232,8 +233,10 @@ bool init_video_driver(std::string* error) {
         const char* display;
         const char* driver;
     } DISPLAY_DRIVERS[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
+    *named = false;
     for (const auto& d : DISPLAY_DRIVERS) {
         if (std::getenv(d.display) == nullptr) continue;
+        *named = true;
         setenv("SDL_VIDEODRIVER", d.driver, 1);
         bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!opened && error->empty()) *error = SDL_GetError();
@@ -274,17 +277,15 @@ bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickS
     settings = wanted;
     overlay = OverlayCopy();
     sign = SignCopy();
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
     // No audio subsystem at all without sound: nothing is opened, nothing
     // complains about a missing sound card.
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_JOYSTICK);
     sdl_open = true;
     at_fatal_error(sdl_close);
     std::string why;
-    if (!init_video_driver(&why)) {
-        bool display_expected = chosen != nullptr || std::getenv("DISPLAY") != nullptr ||
-                                std::getenv("WAYLAND_DISPLAY") != nullptr;
-        *error = display_expected ? "init_video: cannot open the display: " + why
+    bool display_named = false;
+    if (!init_video_driver(&why, &display_named)) {
+        *error = display_named ? "init_video: cannot open the display: " + why
                                   : "no display to open a window on (DISPLAY is not set); play headless with "
                                     "--headless, or record the show with --record FILE";
         sdl_close();
