@@ -43,8 +43,7 @@ echo "Building with $(emcc --version | head -1)"
 # whose screenshots the browser tests compare with.
 native_targets=(assets)
 [ "$mode" = test ] && native_targets+=(sixbit-headless)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target "${native_targets[@]}"
+JOBS=$jobs scripts/native-build.sh "${native_targets[@]}"
 
 emcmake cmake -S . -B build-web/cmake -DCMAKE_BUILD_TYPE=Release -DSIXBIT_WITH_SDL=OFF -DSIXBIT_BENCH=OFF \
   -DSIXBIT_WEB_DATA="$PWD/build/data" -DSIXBIT_WEB_SITE="$PWD/build-web" >/dev/null

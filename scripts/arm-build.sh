@@ -30,8 +30,7 @@ cmake --build build-arm -j"$jobs" --target sixbit-headless >&2
 
 if [ $# -gt 0 ]; then
   if [ ! -f build/data/.stamp ]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j"$jobs" --target assets >&2
+    scripts/native-build.sh assets >&2
   fi
   exec qemu-arm -cpu ti925t build-arm/sixbit-headless --no-menu --data build/data "$@"
 fi

@@ -22,15 +22,13 @@
 # Each builds what it measures first; options such as --until 20 shorten a run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${JOBS:-2}
 
 kind=${1:-}
 shift $(( $# > 0 ? 1 : 0 ))
 case "$kind" in
   micro)
     scripts/install-deps.sh
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j"$jobs" --target sixbit_bench assets >&2
+    scripts/native-build.sh sixbit_bench assets >&2
     exec build/sixbit_bench "$@"
     ;;
   arm)
@@ -47,8 +45,7 @@ case "$kind" in
     ;;
   recording)
     scripts/install-deps.sh
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j"$jobs" --target sixbit sixbit-headless assets >&2
+    scripts/native-build.sh sixbit sixbit-headless assets >&2
     exec scripts/bench/recording.sh "$@"
     ;;
   web)

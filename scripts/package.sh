@@ -114,8 +114,7 @@ grep -q 'Frames rendered in 1\.' "$out/run.txt"
 if [ ${#rates[@]} -gt 0 ]; then
   echo "== the whole show from the installed program against this machine's build, at ${rates[*]} fps"
   if [ ! -x build/sixbit-headless ] || [ ! -f build/data/.stamp ]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j"$(nproc)" --target sixbit-headless assets >/dev/null
+    JOBS=${JOBS:-$(nproc)} scripts/native-build.sh sixbit-headless assets >/dev/null
   fi
   # The pack that sixbit-data installed is the one this machine generates.
   for dir in gfx sound; do

@@ -17,11 +17,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 fps=${1:-60}
 shift $(( $# > 0 ? 1 : 0 ))
-jobs=${JOBS:-2}
 
 scripts/arm-build.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target sixbit-insn-counter assets >&2
+scripts/native-build.sh sixbit-insn-counter assets >&2
 
 program=build-arm/sixbit-headless
 symbols=build-arm/insn-symbols.txt

@@ -35,8 +35,7 @@ if ! qemu-aarch64 "$dir/sixbit-kernel-check" > "$dir/kernel-check.txt" 2>&1; the
   exit 1
 fi
 echo "kernel checker under qemu-aarch64: $(grep -c '^\[       OK' "$dir/kernel-check.txt") tests passed"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs" --target sixbit-insn-counter assets >&2
+scripts/native-build.sh sixbit-insn-counter assets >&2
 
 program=$dir/sixbit-headless
 symbols=$dir/insn-symbols.txt

@@ -18,8 +18,7 @@ command -v valgrind >/dev/null || { echo "bench.sh x86: valgrind is missing (scr
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSIXBIT_BENCH=OFF >/dev/null
 cmake --build "$dir" -j"$jobs" --target sixbit-headless >&2
 if [ ! -f build/data/.stamp ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j"$jobs" --target assets >&2
+  scripts/native-build.sh assets >&2
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
