@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
     --test) mode=test ;;
     --shots) mode=shots ;;
     --port) port=${2:?--port needs a number}; shift ;;
-    -h | --help) sed -n '2,10p' "$0" | cut -c3-; exit 0 ;;
+    -h | --help) sed -n '2,/^set -/{/^#/p}' "$0" | cut -c3-; exit 0 ;;
     *) echo "web.sh: unknown argument $1 (see --help)" >&2; exit 2 ;;
   esac
   shift

@@ -54,7 +54,7 @@ case "$kind" in
     exec python3 scripts/web/frame_rate.py --site build-web "$@"
     ;;
   -h | --help)
-    sed -n '2,22p' "$0" | cut -c3-
+    sed -n '2,/^set -/{/^#/p}' "$0" | cut -c3-
     ;;
   *)
     echo "bench.sh: say which benchmark: micro, arm, arm64, x86, recording or web (see --help)" >&2

@@ -56,7 +56,7 @@ while [ $# -gt 0 ]; do
       cross+=("$2")
       packages+=("crossbuild-essential-$2" qemu-user-binfmt)
       shift ;;
-    -h | --help) sed -n '2,22p' "$0" | cut -c3-; exit 0 ;;
+    -h | --help) sed -n '2,/^set -/{/^#/p}' "$0" | cut -c3-; exit 0 ;;
     *) echo "install-deps.sh: unknown flag $1 (see --help)" >&2; exit 2 ;;
   esac
   shift
