@@ -3,8 +3,7 @@ the Python standard library: the browser is Debian's /usr/bin/chromium, the
 protocol goes over a WebSocket client of a few lines below.
 
     with Chromium() as browser:
-        browser.navigate("http://127.0.0.1:8080/")
-        browser.wait_for("window.sixbit.state === 'ready'", 60)
+        browser.open_show("http://127.0.0.1:8080/")
         browser.click("#start")
         print(browser.evaluate("window.sixbit.frames"))
 
@@ -190,6 +189,11 @@ class Chromium:
 
     def navigate(self, url):
         self.call("Page.navigate", url=url)
+
+    def open_show(self, url, timeout=120):
+        """Loads the show's page at `url` and waits until it is ready for Start."""
+        self.navigate(url)
+        self.wait_for("window.sixbit && window.sixbit.state === 'ready'", timeout)
 
     def wait_for(self, expression, timeout, poll=0.1):
         """Waits until `expression` is true in the page; returns the time it took."""

@@ -31,8 +31,7 @@ RECORD_FRAMES = """(() => {
 
 
 def held(browser, url, start, seconds):
-    browser.navigate(f"{url}index.html?start={start}")
-    browser.wait_for("window.sixbit && window.sixbit.state === 'ready'", 120)
+    browser.open_show(f"{url}index.html?start={start}")
     browser.evaluate(RECORD_FRAMES)
     browser.click("#start")
     browser.wait_for("window.frame_times.length > 0", 30)
@@ -44,8 +43,7 @@ def held(browser, url, start, seconds):
 
 
 def unpaced(browser, url, until):
-    browser.navigate(f"{url}index.html?fps=60&sound=0" + (f"&until={until:g}" if until else ""))
-    browser.wait_for("window.sixbit && window.sixbit.state === 'ready'", 120)
+    browser.open_show(f"{url}index.html?fps=60&sound=0" + (f"&until={until:g}" if until else ""))
     browser.click("#start")
     began = time.monotonic()
     browser.wait_for("window.sixbit.state === 'ended'", 1800, poll=0.2)

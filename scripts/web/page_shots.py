@@ -38,8 +38,7 @@ SCREENS = [
 def open_page(browser, site_url, width, height, scale, touch, query):
     """The page on an emulated screen, ready to start."""
     browser.emulate(width, height, scale, touch)
-    browser.navigate(f"{site_url}index.html?{query}")
-    browser.wait_for("window.sixbit && window.sixbit.state === 'ready'", 120)
+    browser.open_show(f"{site_url}index.html?{query}")
 
 
 def press(browser, touch, selector):

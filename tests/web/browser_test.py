@@ -134,11 +134,6 @@ def save_pair(args, name, browser_rgb, native_rgb):
 
 # ---- the tests
 
-def start_page(browser, url):
-    browser.navigate(url)
-    browser.wait_for("window.sixbit && window.sixbit.state === 'ready'", 120)
-
-
 def test_pixels(browser, site_url, args):
     shots = tempfile.mkdtemp(prefix="sixbit-native-shots-")
     at = ",".join(f"{t:g}" for t in MOMENTS)
@@ -148,7 +143,7 @@ def test_pixels(browser, site_url, args):
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=900)
     check(native.returncode == 0, f"the native program failed ({native.returncode}):\n{native.stdout}")
 
-    start_page(browser, f"{site_url}index.html?fps=60&sound=0&until={until}&at={at}")
+    browser.open_show(f"{site_url}index.html?fps=60&sound=0&until={until}&at={at}")
     browser.click("#start")
     browser.wait_for("window.sixbit.state === 'ended'", 900, poll=0.5)
     output = browser.evaluate("window.sixbit.output.join('\\n')")
@@ -175,7 +170,7 @@ def test_pixels(browser, site_url, args):
 
 
 def test_realtime(browser, site_url, args):
-    start_page(browser, f"{site_url}index.html")
+    browser.open_show(f"{site_url}index.html")
     before = browser.evaluate("[window.sixbit.frames, window.sixbit.audio_state, window.sixbit.music_blocks()]")
     check(before == [0, "none", 0], f"something played before the start button: frames, audio, blocks = {before}")
     time.sleep(1.0)
@@ -240,8 +235,8 @@ def test_errors(browser, site_url, args):
         check(link.endswith(wanted), f"{query}: the way out is {link}, wanted {wanted}")
     # Good values pass, and the program's own errors still reach the page
     # after Start: a fatal error (a data file removed).
-    start_page(browser, f"{site_url}index.html?fps=60&sound=1&start=.5&until=185&at=0,12.5&fit=0")
-    start_page(browser, f"{site_url}index.html?fps=60&sound=0")
+    browser.open_show(f"{site_url}index.html?fps=60&sound=1&start=.5&until=185&at=0,12.5&fit=0")
+    browser.open_show(f"{site_url}index.html?fps=60&sound=0")
     browser.evaluate("Module.FS_unlink('/gfx/border.chk')")
     browser.click("#start")
     browser.wait_for("window.sixbit.state === 'ended'", 60)
@@ -285,7 +280,7 @@ OVERLAY_PIXELS = ("(() => { const d = document.getElementById('overlay').getCont
 
 def test_scrub(browser, site_url, args):
     # `at` keeps the pixels of the first frame after each seek.
-    start_page(browser, f"{site_url}index.html?fps=60&sound=0&at=0")
+    browser.open_show(f"{site_url}index.html?fps=60&sound=0&at=0")
     browser.click("#start")
     browser.wait_for("window.sixbit.frames > 30", 60)
 
@@ -354,7 +349,7 @@ def test_scrub(browser, site_url, args):
 
 def play_page(browser, url):
     """The page started with a click and playing its first frames."""
-    start_page(browser, url)
+    browser.open_show(url)
     browser.click("#start")
     browser.wait_for("window.sixbit.frames > 20", 60)
 
@@ -494,7 +489,7 @@ def test_slider(browser, site_url, args):
 
 def test_phone(browser, site_url, args):
     browser.emulate(390, 844, 3, touch=True)
-    start_page(browser, f"{site_url}index.html?sound=0&start=60")
+    browser.open_show(f"{site_url}index.html?sound=0&start=60")
     browser.tap(*browser.element_centre("#start"))
     browser.wait_for("window.sixbit.frames > 20", 60)
     picture = browser.element_centre("#screen")
@@ -642,7 +637,7 @@ def test_layout(browser, site_url, args):
         sizes = []
         for fit in (0, 1):
             browser.emulate(width, height, scale, touch)
-            start_page(browser, f"{site_url}index.html?sound=0&fit={fit}")
+            browser.open_show(f"{site_url}index.html?sound=0&fit={fit}")
             got = browser.evaluate(LAYOUT)
             left, top, w, h = got["screen"]
             where = f"{name} fit={fit}: {got}"
@@ -664,7 +659,7 @@ def test_layout(browser, site_url, args):
     # Without a Fullscreen API the button is not shown.
     browser.call("Page.addScriptToEvaluateOnNewDocument",
                  source="delete Element.prototype.requestFullscreen; delete Element.prototype.webkitRequestFullscreen;")
-    start_page(browser, f"{site_url}index.html?sound=0")
+    browser.open_show(f"{site_url}index.html?sound=0")
     check(not browser.evaluate(LAYOUT)["fullscreen_button"], "a Fullscreen button without the Fullscreen API")
     return "; ".join(summary)
 
@@ -686,7 +681,7 @@ def test_link(browser, site_url, args):
     copied = browser.evaluate("navigator.clipboard.readText()")
     check(copied == link, f"the clipboard holds {copied!r}")
     # The link plays from that moment.
-    start_page(browser, link)
+    browser.open_show(link)
     browser.evaluate("(() => { const shown = Module.frame_shown; window.first_frame = null;"
                      " Module.frame_shown = (t, n) => { if (window.first_frame === null) window.first_frame = t;"
                      " shown(t, n); }; })()")
