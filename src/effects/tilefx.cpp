@@ -27,10 +27,7 @@ constexpr std::int32_t BLOCK = 8;
 void index_block(std::uint8_t* out, std::int32_t width, const std::uint8_t* map, TileSteps s) {
     for (std::int32_t r = 0; r < BLOCK; ++r, out += width) {
         texture_span(out, map, BLOCK, s.u, s.v, s.du, s.dv);
-        s.u += s.lu;
-        s.v += s.lv;
-        s.du += s.ddu;
-        s.dv += s.ddv;
+        next_tile_row(&s);
     }
 }
 

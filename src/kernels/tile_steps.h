@@ -31,3 +31,26 @@ inline TileSteps tile_steps(const GridPoint* top, const GridPoint* bottom) {
             static_cast<std::uint32_t>(tile_eighth(bottom[0].u, top[0].u)),
             static_cast<std::uint32_t>(tile_eighth(bottom[0].v, top[0].v))};
 }
+
+// The steps moved down to the block's next row.
+inline void next_tile_row(TileSteps* s) {
+    s->u += s->lu;
+    s->v += s->lv;
+    s->du += s->ddu;
+    s->dv += s->ddv;
+}
+
+// A band of `blocks` 8x8 blocks, each row drawn by the shape's own Row
+// (out, map, palette, u, v, du, dv: eight pixels).
+template <auto Row>
+inline void tile_band_by_rows(std::uint32_t* out, std::int32_t width, std::int32_t blocks, const std::uint8_t* map,
+                              const std::uint32_t* palette, const GridPoint* top, const GridPoint* bottom) {
+    for (std::int32_t i = 0; i < blocks; ++i, out += 8) {
+        TileSteps s = tile_steps(top + i, bottom + i);
+        std::uint32_t* row = out;
+        for (std::int32_t r = 0; r < 8; ++r, row += width) {
+            Row(row, map, palette, s.u, s.v, s.du, s.dv);
+            next_tile_row(&s);
+        }
+    }
+}

@@ -36,17 +36,7 @@ __attribute__((noinline)) void background_row_c(std::uint32_t* __restrict out, s
 
 void tile_band_c(std::uint32_t* out, std::int32_t width, std::int32_t blocks, const std::uint8_t* map,
                  const std::uint32_t* palette, const GridPoint* top, const GridPoint* bottom) {
-    for (std::int32_t i = 0; i < blocks; ++i, out += BLOCK) {
-        TileSteps s = tile_steps(top + i, bottom + i);
-        std::uint32_t* row = out;
-        for (std::int32_t r = 0; r < BLOCK; ++r, row += width) {
-            tile_row(row, map, palette, s.u, s.v, s.du, s.dv);
-            s.u += s.lu;
-            s.v += s.lv;
-            s.du += s.ddu;
-            s.dv += s.ddv;
-        }
-    }
+    tile_band_by_rows<tile_row>(out, width, blocks, map, palette, top, bottom);
 }
 
 // The rows are unrolled four times for the loop overhead.
