@@ -100,13 +100,13 @@ register_formats() {
   for qemu in ${unregistered[@]+"${unregistered[@]}"}; do
     binfmt_on "$qemu" && continue
     if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
-      ${as_root[@]+"${as_root[@]}"} mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || true
+      as_root mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || true
     fi
     if [ -e "/proc/sys/fs/binfmt_misc/qemu-$qemu" ]; then
-      echo 1 | ${as_root[@]+"${as_root[@]}"} tee "/proc/sys/fs/binfmt_misc/qemu-$qemu" >/dev/null || true
+      echo 1 | as_root tee "/proc/sys/fs/binfmt_misc/qemu-$qemu" >/dev/null || true
     else
-      ${as_root[@]+"${as_root[@]}"} /usr/lib/systemd/systemd-binfmt "/usr/lib/binfmt.d/qemu-$qemu.conf" 2>/dev/null ||
-        ${as_root[@]+"${as_root[@]}"} update-binfmts --enable "qemu-$qemu" 2>/dev/null || true
+      as_root /usr/lib/systemd/systemd-binfmt "/usr/lib/binfmt.d/qemu-$qemu.conf" 2>/dev/null ||
+        as_root update-binfmts --enable "qemu-$qemu" 2>/dev/null || true
     fi
     if ! binfmt_on "$qemu"; then
       # A container may not be let near the kernel's formats. The programs
@@ -126,21 +126,21 @@ fi
 # down) leaves dpkg refusing every other until it is finished.
 finish_interrupted_dpkg
 for arch in ${cross_unmet[@]+"${cross_unmet[@]}"}; do
-  dpkg --print-foreign-architectures | grep -qx "$arch" || ${as_root[@]+"${as_root[@]}"} dpkg --add-architecture "$arch"
+  dpkg --print-foreign-architectures | grep -qx "$arch" || as_root dpkg --add-architecture "$arch"
 done
-"${apt_get[@]}" update
+apt_get update
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  "${apt_get[@]}" install -y --no-install-recommends "${missing[@]}"
+  apt_get install -y --no-install-recommends "${missing[@]}"
 fi
 if ! $build_deps_met; then
   echo "Installing the build dependencies of debian/control"
-  "${apt_get[@]}" build-dep -y --no-install-recommends ./
+  apt_get build-dep -y --no-install-recommends ./
 fi
 # After the build machine's own, so that the host's libraries come in beside
 # them (the same versions) and replace none of them.
 for arch in ${cross_unmet[@]+"${cross_unmet[@]}"}; do
   echo "Installing the build dependencies of debian/control for $arch"
-  "${apt_get[@]}" build-dep -y --no-install-recommends -a "$arch" ./
+  apt_get build-dep -y --no-install-recommends -a "$arch" ./
 done
 register_formats

@@ -89,10 +89,10 @@ lintian --fail-on error,warning --display-info "$changes"
 
 echo "== installing"
 cleanup() {
-  "${apt_get[@]}" purge -y -q "${packages[@]}" >/dev/null 2>&1 || true
+  apt_get purge -y -q "${packages[@]}" >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
-"${apt_get[@]}" install -y -qq --no-install-recommends "${debs[@]}"
+apt_get install -y -qq --no-install-recommends "${debs[@]}"
 dpkg -L "${packages[@]}" | sort -u >"$out/installed-files.txt"
 
 # The installed program, run through qemu by name where the kernel has no
@@ -141,7 +141,7 @@ rmdir "$run_dir"
 
 echo "== purging"
 trap - EXIT
-"${apt_get[@]}" purge -y -qq "${packages[@]}"
+apt_get purge -y -qq "${packages[@]}"
 left=()
 while read -r path; do
   if [ "$path" = /. ] || [ ! -e "$path" ]; then continue; fi

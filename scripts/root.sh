@@ -1,7 +1,7 @@
 # Sourced by the scripts that install or remove Debian packages: the one place
 # that decides how to act as root.
-#   as_root      the command prefix: empty as root, else sudo
-#   apt_get      apt-get as root, waiting for the package lock (another
+#   as_root C... runs the command as root: itself as root, else through sudo
+#   apt_get A... apt-get as root, waiting for the package lock (another
 #                apt-get at work) rather than failing, and asking nothing
 #   need_root W  ends the calling script, saying that W needs root or sudo,
 #                when neither is to be had
@@ -13,17 +13,24 @@
 #                (dpkg --configure -a), which dpkg otherwise demands by hand
 #                before it installs anything else
 if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
+  root_prefix=()
   have_root=true
 elif command -v sudo >/dev/null 2>&1; then
-  as_root=(sudo)
+  root_prefix=(sudo)
   have_root=true
 else
-  as_root=()
+  root_prefix=()
   have_root=false
 fi
 export DEBIAN_FRONTEND=noninteractive
-apt_get=(${as_root[@]+"${as_root[@]}"} apt-get -o DPkg::Lock::Timeout=600)
+
+as_root() {
+  ${root_prefix[@]+"${root_prefix[@]}"} "$@"
+}
+
+apt_get() {
+  as_root apt-get -o DPkg::Lock::Timeout=600 "$@"
+}
 
 need_root() {
   $have_root && return 0
@@ -35,7 +42,7 @@ finish_interrupted_dpkg() {
   # dpkg --audit lists the packages left unpacked or half-configured.
   if [ -n "$(dpkg --audit 2>/dev/null)" ] || [ -n "$(ls -A /var/lib/dpkg/updates 2>/dev/null)" ]; then
     echo "Finishing an interrupted package installation (dpkg --configure -a)"
-    ${as_root[@]+"${as_root[@]}"} dpkg --configure -a
+    as_root dpkg --configure -a
   fi
 }
 
