@@ -60,6 +60,12 @@ struct GridPoint {
 // du) / 8; differences mod 2^32, each division an arithmetic shift by 3.
 using TileBand = void(std::uint32_t* out, std::int32_t width, std::int32_t blocks, const std::uint8_t* map,
                       const std::uint32_t* palette, const GridPoint* top, const GridPoint* bottom);
+// The tile band with each pixel also added into sum: sum[p] = sum[p] +|
+// out[p], sum's rows `width` words apart as out's. One pass where a warp is
+// added onto the screen as it is drawn, so its picture is not read back.
+using TileBandAdd = void(std::uint32_t* out, std::uint32_t* sum, std::int32_t width, std::int32_t blocks,
+                         const std::uint8_t* map, const std::uint32_t* palette, const GridPoint* top,
+                         const GridPoint* bottom);
 // A width x height picture from a 128x128 CLUT source: out[y][x] =
 // palette[source[(columns[x] + rows[y]) & 16383]], offsets 0 to 16383.
 using RotozoomClut = void(std::uint32_t* out, std::int32_t width, std::int32_t height, const std::uint8_t* source,
@@ -97,11 +103,23 @@ BlurRow blur_row_c;
 RiseBlur rise_blur_c;
 BackgroundRow background_row_c;
 TileBand tile_band_c;
+TileBandAdd tile_band_add_c;
 RotozoomClut rotozoom_clut_c;
 TextureSpan texture_span_c;
 ZeroBytes zero_bytes_c;
 FadeRow fade_row_c;
 FadeRowClut fade_row_clut_c;
+
+// The band with its sum from the target's band and clamped add: the band's
+// eight rows are drawn, then added while they are still in the cache (for a
+// cache that allocates on writes; one that does not wants a RowAdd).
+template <auto Band, auto Add>
+inline void tile_band_add_by_parts(std::uint32_t* out, std::uint32_t* sum, std::int32_t width, std::int32_t blocks,
+                                   const std::uint8_t* map, const std::uint32_t* palette, const GridPoint* top,
+                                   const GridPoint* bottom) {
+    Band(out, width, blocks, map, palette, top, bottom);
+    for (std::int32_t r = 0; r < 8; ++r) Add(sum + r * width, out + r * width, sum + r * width, blocks * 8);
+}
 
 // The target's shapes: each kernel's name bound to one of them.
 #include "kernel_shapes.h"

@@ -54,3 +54,21 @@ inline void tile_band_by_rows(std::uint32_t* out, std::int32_t width, std::int32
         }
     }
 }
+
+// The band with its sum, each row drawn and added by the shape's own RowAdd
+// (out, sum, map, palette, u, v, du, dv: eight pixels).
+template <auto RowAdd>
+inline void tile_band_add_by_rows(std::uint32_t* out, std::uint32_t* sum, std::int32_t width, std::int32_t blocks,
+                                  const std::uint8_t* map, const std::uint32_t* palette, const GridPoint* top,
+                                  const GridPoint* bottom) {
+    for (std::int32_t i = 0; i < blocks; ++i, out += 8, sum += 8) {
+        TileSteps s = tile_steps(top + i, bottom + i);
+        std::uint32_t* row = out;
+        std::uint32_t* sum_row = sum;
+        for (std::int32_t r = 0; r < 8; ++r, row += width, sum_row += width) {
+            RowAdd(row, sum_row, map, palette, s.u, s.v, s.du, s.dv);
+            next_tile_row(&s);
+        }
+    }
+}
+

@@ -326,7 +326,7 @@ TEST(KernelCheck, BackgroundRow) {
     });
 }
 
-TEST(KernelCheck, TileBand) {
+TEST(KernelCheck, TileBandAloneAndWithItsSum) {
     std::vector<std::uint8_t> map(256 * 256);
     Random fill(99);
     for (auto& p : map) p = static_cast<std::uint8_t>(fill.next());
@@ -350,6 +350,18 @@ TEST(KernelCheck, TileBand) {
         tile_band(got.data(), width, blocks, map.data(), palette.data(), top, bottom);
         tile_band_c(want.data(), width, blocks, map.data(), palette.data(), top, bottom);
         ASSERT_TRUE(same_output(got, want)) << blocks << " blocks, width " << width;
+
+        // The band with its sum: the same pixels, and each added into a
+        // picture of words that saturate or carry.
+        Guarded<std::uint32_t> got_out(std::vector<std::uint32_t>(static_cast<std::size_t>(8 * width), 0),
+                                       random.below(4));
+        Guarded<std::uint32_t> want_out = got_out;
+        Guarded<std::uint32_t> got_sum(words(random, 8 * width), random.below(4));
+        Guarded<std::uint32_t> want_sum = got_sum;
+        tile_band_add(got_out.data(), got_sum.data(), width, blocks, map.data(), palette.data(), top, bottom);
+        tile_band_add_c(want_out.data(), want_sum.data(), width, blocks, map.data(), palette.data(), top, bottom);
+        ASSERT_TRUE(same_output(got_out, want_out)) << "with its sum: " << blocks << " blocks, width " << width;
+        ASSERT_TRUE(same_output(got_sum, want_sum)) << "the sum: " << blocks << " blocks, width " << width;
     });
 }
 

@@ -25,6 +25,7 @@ inline constexpr BlurRow* blur_row = blur_row_neon;
 inline constexpr RiseBlur* rise_blur = rise_blur_neon;
 inline constexpr BackgroundRow* background_row = background_row_c;
 inline constexpr TileBand* tile_band = tile_band_neon;
+inline constexpr TileBandAdd* tile_band_add = tile_band_add_by_parts<tile_band_neon, add_clamped_row_neon>;
 inline constexpr RotozoomClut* rotozoom_clut = rotozoom_clut_neon;
 inline constexpr TextureSpan* texture_span = texture_span_neon;
 inline constexpr ZeroBytes* zero_bytes = zero_bytes_c;

@@ -84,6 +84,128 @@ void tile_band_arm(std::uint32_t* out, std::int32_t width, std::int32_t blocks, 
     tile_band_by_rows<tile_row_arm>(out, width, blocks, map, palette, top, bottom);
 }
 
+// One 8x8 block of the tile band with its sum, in assembly: each row's
+// eight pixels drawn as tile_row_arm draws them, stored, and added into sum
+// while they are still in registers (the picture drawn is never read back);
+// four sums where no byte reaches 64 are stored as they are, as the clamped
+// add row does. The coordinates stay in registers from row to row: a row's
+// eight steps are taken back and the row's steps added (modulo 2^32, as
+// the reference accumulates them). The steps of the rows, the row count and
+// the skip from a row's end to the next row's start (bytes) wait on the
+// stack, as all fourteen registers are in use across a row.
+//   r0 out, r1 sum, r2 map, r3 palette, r4 u << 16, r5 v, r6 du << 16,
+//   r7 dv, r8 to r11 four pixels, r12 and lr sum words, then lr 0x40404040.
+extern "C" void sixbit_tile_block_add_arm(std::uint32_t* out, std::uint32_t* sum, const std::uint8_t* map,
+                                          const std::uint32_t* palette, const TileSteps* steps,
+                                          std::int32_t skip);
+asm(R"(
+    .text
+    .align 2
+    .global sixbit_tile_block_add_arm
+    .type sixbit_tile_block_add_arm, %function
+sixbit_tile_block_add_arm:
+    push {r4, r5, r6, r7, r8, r9, r10, r11, lr}
+    ldr r12, [sp, #36]
+    ldmia r12, {r4, r5, r6, r7, r8, r9, r10, r11}
+    mov r4, r4, lsl #16
+    mov r6, r6, lsl #16
+    mov r8, r8, lsl #16
+    mov r10, r10, lsl #16
+    @ [sp] the rows left, [sp, #4] the skip, [sp, #8] ddu << 16, ddv,
+    @ lu << 16, lv.
+    push {r8, r9, r10, r11}
+    ldr lr, [sp, #56]
+    mov r12, #8
+    push {r12, lr}
+    @ A pixel's map offset into \reg, the coordinates one pixel on.
+    .macro block_offset reg
+    and \reg, r5, #0xff00
+    orr \reg, \reg, r4, lsr #24
+    add r4, r4, r6
+    add r5, r5, r7
+    .endm
+    @ The clamped add of kernels/pixel.h, finished on the sum in \reg.
+    .macro block_clamp reg
+    and r12, \reg, lr
+    sub r12, r12, r12, lsr #6
+    orr \reg, \reg, r12
+    bic \reg, \reg, lr
+    bic \reg, \reg, lr, lsl #1
+    .endm
+    .macro block_four
+    block_offset r8
+    block_offset r9
+    block_offset r10
+    block_offset r11
+    ldrb r8, [r2, r8]
+    ldrb r9, [r2, r9]
+    ldrb r10, [r2, r10]
+    ldrb r11, [r2, r11]
+    ldr r8, [r3, r8, lsl #2]
+    ldr r9, [r3, r9, lsl #2]
+    ldr r10, [r3, r10, lsl #2]
+    ldr r11, [r3, r11, lsl #2]
+    stmia r0!, {r8, r9, r10, r11}
+    ldr r12, [r1]
+    ldr lr, [r1, #4]
+    add r8, r8, r12
+    add r9, r9, lr
+    ldr r12, [r1, #8]
+    ldr lr, [r1, #12]
+    add r10, r10, r12
+    add r11, r11, lr
+    orr r12, r8, r9
+    ldr lr, =0x40404040
+    orr r12, r12, r10
+    orr r12, r12, r11
+    tst r12, lr
+    tsteq r12, lr, lsl #1
+    beq 3f
+    block_clamp r8
+    block_clamp r9
+    block_clamp r10
+    block_clamp r11
+3:
+    stmia r1!, {r8, r9, r10, r11}
+    .endm
+1:
+    block_four
+    block_four
+    @ The next row: back eight steps, on by the row's steps.
+    add r12, sp, #8
+    ldmia r12, {r8, r9, r10, r11}
+    sub r4, r4, r6, lsl #3
+    add r4, r4, r10
+    sub r5, r5, r7, lsl #3
+    add r5, r5, r11
+    add r6, r6, r8
+    add r7, r7, r9
+    ldmia sp, {r12, lr}
+    add r0, r0, lr
+    add r1, r1, lr
+    subs r12, r12, #1
+    str r12, [sp]
+    bne 1b
+    add sp, sp, #24
+    pop {r4, r5, r6, r7, r8, r9, r10, r11, lr}
+    bx lr
+    .ltorg
+    .size sixbit_tile_block_add_arm, .-sixbit_tile_block_add_arm
+    .purgem block_offset
+    .purgem block_clamp
+    .purgem block_four
+)");
+
+void tile_band_add_arm(std::uint32_t* out, std::uint32_t* sum, std::int32_t width, std::int32_t blocks,
+                       const std::uint8_t* map, const std::uint32_t* palette, const GridPoint* top,
+                       const GridPoint* bottom) {
+    const std::int32_t skip = (width - BLOCK) * 4;
+    for (std::int32_t i = 0; i < blocks; ++i, out += BLOCK, sum += BLOCK) {
+        const TileSteps steps = tile_steps(top + i, bottom + i);
+        sixbit_tile_block_add_arm(out, sum, map, palette, &steps, skip);
+    }
+}
+
 // Bits 8-15 of u depend only on u mod 2^16: stepped shifted up by 16, they
 // are the top byte, and one shift picks the column (one instruction a pixel
 // fewer than masking it out). Four texels are gathered into a word and

@@ -12,6 +12,7 @@ inline constexpr BlurRow* blur_row = blur_row_c;
 inline constexpr RiseBlur* rise_blur = rise_blur_c;
 inline constexpr BackgroundRow* background_row = background_row_c;
 inline constexpr TileBand* tile_band = tile_band_c;
+inline constexpr TileBandAdd* tile_band_add = tile_band_add_c;
 inline constexpr RotozoomClut* rotozoom_clut = rotozoom_clut_c;
 inline constexpr TextureSpan* texture_span = texture_span_c;
 inline constexpr ZeroBytes* zero_bytes = zero_bytes_c;

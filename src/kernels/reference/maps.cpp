@@ -1,6 +1,7 @@
 // The map and zoom rows in plain C++: each output pixel is a table read at an
 // address stepped or looked up per pixel.
 #include "kernels/kernels.h"
+#include "kernels/pixel.h"
 #include "kernels/tile_steps.h"
 
 namespace {
@@ -14,6 +15,19 @@ __attribute__((noinline)) void tile_row(std::uint32_t* out, const std::uint8_t* 
                                         std::uint32_t u, std::uint32_t v, std::uint32_t du, std::uint32_t dv) {
     for (std::int32_t x = 0; x < BLOCK; ++x) {
         out[x] = palette[map[(v & 0xff00u) + ((u >> 8) & 0xffu)]];
+        u += du;
+        v += dv;
+    }
+}
+
+// The same row, each pixel also added into sum.
+__attribute__((noinline)) void tile_row_add(std::uint32_t* out, std::uint32_t* sum, const std::uint8_t* map,
+                                            const std::uint32_t* palette, std::uint32_t u, std::uint32_t v,
+                                            std::uint32_t du, std::uint32_t dv) {
+    for (std::int32_t x = 0; x < BLOCK; ++x) {
+        const std::uint32_t p = palette[map[(v & 0xff00u) + ((u >> 8) & 0xffu)]];
+        out[x] = p;
+        sum[x] = pixel_add_clamped(sum[x], p);
         u += du;
         v += dv;
     }
@@ -37,6 +51,12 @@ __attribute__((noinline)) void background_row_c(std::uint32_t* __restrict out, s
 void tile_band_c(std::uint32_t* out, std::int32_t width, std::int32_t blocks, const std::uint8_t* map,
                  const std::uint32_t* palette, const GridPoint* top, const GridPoint* bottom) {
     tile_band_by_rows<tile_row>(out, width, blocks, map, palette, top, bottom);
+}
+
+void tile_band_add_c(std::uint32_t* out, std::uint32_t* sum, std::int32_t width, std::int32_t blocks,
+                     const std::uint8_t* map, const std::uint32_t* palette, const GridPoint* top,
+                     const GridPoint* bottom) {
+    tile_band_add_by_rows<tile_row_add>(out, sum, width, blocks, map, palette, top, bottom);
 }
 
 // The rows are unrolled four times for the loop overhead.

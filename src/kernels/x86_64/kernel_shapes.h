@@ -24,6 +24,7 @@ inline constexpr BlurRow* blur_row = blur_row_sse2;
 inline constexpr RiseBlur* rise_blur = rise_blur_sse2;
 inline constexpr BackgroundRow* background_row = background_row_c;
 inline constexpr TileBand* tile_band = tile_band_sse2;
+inline constexpr TileBandAdd* tile_band_add = tile_band_add_by_parts<tile_band_sse2, add_clamped_row_sse2>;
 inline constexpr RotozoomClut* rotozoom_clut = rotozoom_clut_sse2;
 inline constexpr TextureSpan* texture_span = texture_span_c;
 inline constexpr ZeroBytes* zero_bytes = zero_bytes_c;
