@@ -13,16 +13,27 @@ ProfileEntry profile_table[PROFILE_ROWS] = {
 namespace {
 
 bool real_time = false;
-std::uint32_t profile_stamp = 0;
+// The reading at the start: demo microseconds, or in real time nanoseconds
+// of the steady clock.
+std::int64_t profile_stamp = 0;
 
-// Readings are compared as 32-bit differences, so a wrapping source is fine.
-std::uint32_t profile_clock() {
-    if (!real_time) return static_cast<std::uint32_t>(clock_now());
-    auto since_epoch = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count());
+std::int64_t profile_clock() {
+    if (!real_time) return clock_now();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
+// Microseconds between two readings. Demo readings are compared as 32-bit
+// differences, so a wrapping demo clock is fine; nanoseconds are divided in
+// 32 bits where they fit (a 64-bit division costs a small CPU far more, and
+// the band renders read the clock many times a frame).
+std::int32_t profile_interval(std::int64_t from, std::int64_t to) {
+    if (!real_time) return static_cast<std::int32_t>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from));
+    const std::int64_t ns = to - from;
+    if (ns >= 0 && ns <= 0xffffffff) return static_cast<std::int32_t>(static_cast<std::uint32_t>(ns) / 1000u);
+    return static_cast<std::int32_t>(ns / 1000);
+}
 }  // namespace
 
 void profile_set_rows(const ProfileRow* rows, int count) {
@@ -37,15 +48,24 @@ void profile_use_real_time(bool enabled) { real_time = enabled; }
 
 void profile_start() { profile_stamp = profile_clock(); }
 
-void profile_stop(std::uintptr_t key) {
-    auto d = static_cast<std::int32_t>(profile_clock() - profile_stamp);
+namespace {
+
+void book(std::uintptr_t key, std::int32_t calls) {
+    const std::int64_t now = profile_clock();
+    const std::int32_t d = profile_interval(profile_stamp, now);
+    profile_stamp = now;
     for (ProfileEntry& row : profile_table) {
         if (row.key == key) {
             row.total_us += d;
-            row.count += 1;
+            row.count += calls;
         }
     }
 }
+
+}  // namespace
+
+void profile_stop(std::uintptr_t key) { book(key, 1); }
+void profile_stop_part(std::uintptr_t key) { book(key, 0); }
 
 void profile_report() {
     std::printf("Timing results (average):\n");

@@ -31,6 +31,10 @@ void profile_use_real_time(bool enabled);
 
 void profile_start();
 void profile_stop(std::uintptr_t key);
+// As profile_stop, without counting a call: more of a call already counted.
+// Both start the next measurement at their reading, so measurements of
+// work done back to back need one reading each.
+void profile_stop_part(std::uintptr_t key);
 // "Timing results (average):" and one "%s %fms" line per row; a row that
 // never ran prints "n/a".
 void profile_report();
