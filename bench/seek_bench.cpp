@@ -33,7 +33,7 @@ bool load_show() {
     show.prepare();
     init_pictures(show.tracks, show.file_name);
     player_setup({show.tracks, get_picture, present_screen_picture, show.reset, 1000000 / 60, show.scenes,
-                  show.scene_count});
+                  show.scene_count, show.band_effect});
     player_begin();
     show_loaded = true;
     return true;

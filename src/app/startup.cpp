@@ -321,7 +321,7 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     // A step moves one frame: of the fixed step, or of the window's pace.
     const int pace = fixed_fps > 0 ? fixed_fps : options.max_fps > 0 ? options.max_fps : WINDOW_MAX_FPS;
     player_setup({show.tracks, get_picture, present_screen_picture, show.reset, 1000000 / pace, show.scenes,
-                  show.scene_count});
+                  show.scene_count, show.band_effect});
     // The music starts at the sample that belongs to the first frame's time.
     if (!no_sound && show_from > 0) music_seek(static_cast<std::int64_t>(show_from) * OUTPUT_RATE / 1000000);
     if (options.record) {

@@ -21,7 +21,7 @@ SeekRecord last_seek = {0, CMD_NONE, 0};
 
 namespace {
 
-Stage stage = {nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0};
+Stage stage = {nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr};
 // Each track's first entry, so the cursors can be put back.
 TimelineEntry* first_entries[MAX_TRACKS + 1] = {};
 int pending_command = CMD_NONE;
@@ -45,26 +45,110 @@ std::int32_t since_show_start() {
                                      static_cast<std::uint32_t>(show_start));
 }
 
+// The run of band renders gathered this frame, in track order, with the
+// pictures each uses and how.
+constexpr int MAX_RUN = 12;
+struct RunMember {
+    Bitmap* pictures[3];
+    BandUse uses[3];
+};
+BandPass run_passes[MAX_RUN];
+RunMember run_members[MAX_RUN];
+int run_length = 0;
+std::int32_t run_rows = 0;
+
+// Whether `later` may join the run: whether every pixel each pass reads
+// still has, band by band, the value it would have with the renders one
+// after another. Rows of the same picture used by both are fine (a band is
+// done by the earlier pass before the later one reaches it); a picture read
+// at other rows is not, where another pass writes its rows, nor is a picture
+// changed at the start that an earlier pass uses.
+bool joins_run(const RunMember& later) {
+    for (int k = 0; k < run_length; ++k) {
+        const RunMember& earlier = run_members[k];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                const BandUse a = earlier.uses[i];
+                const BandUse b = later.uses[j];
+                if (earlier.pictures[i] == nullptr || earlier.pictures[i] != later.pictures[j]) continue;
+                if (a == BAND_UNUSED || b == BAND_UNUSED || a == BAND_CHANGED) continue;
+                if (a == b && b != BAND_CHANGED) continue;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Draws the run: every pass's rows of a band, band by band down the pictures.
+void play_run() {
+    for (std::int32_t first = 0; first < run_rows; first += BAND_ROWS) {
+        const std::int32_t end = first + BAND_ROWS < run_rows ? first + BAND_ROWS : run_rows;
+        profile_start();
+        for (int k = 0; k < run_length; ++k) {
+            BandPass& pass = run_passes[k];
+            if (pass.rows == nullptr) continue;
+            pass.rows(pass, first, end);
+            profile_stop_part(pass.key);
+        }
+    }
+    run_length = 0;
+    run_rows = 0;
+}
+
+// Adds the entry's render to the run when its effect has a band form and its
+// pictures allow; false: it is to be rendered whole.
+bool join_run(TimelineEntry* e, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t now) {
+    const BandEffect* form = stage.band_effect == nullptr ? nullptr : stage.band_effect(e->render);
+    if (form == nullptr) return false;
+    const RunMember member = {{src1, src2, dst}, {form->src1, form->src2, form->dst}};
+    if (run_length == MAX_RUN || !joins_run(member)) play_run();
+    BandPass& pass = run_passes[run_length];
+    pass.rows = nullptr;
+    pass.take_add = nullptr;
+    pass.key = profile_key(e->render);
+    pass.height = 0;
+    profile_start();
+    const bool begun = form->begin(e->state, src1, src2, dst, now - e->start, e->end - e->start, &pass);
+    profile_stop(pass.key);
+    if (!begun) return false;
+    // An add of the picture that the pass just before draws: that pass adds
+    // each row as it draws it, so the picture is not read back.
+    if (form->adds_src2 && run_length > 0 && src1 == dst && src2 != dst) {
+        BandPass& before = run_passes[run_length - 1];
+        if (before.take_add != nullptr && before.take_add(before, src2, dst, pass.height)) pass.rows = nullptr;
+    }
+    run_members[run_length++] = member;
+    if (pass.height > run_rows) run_rows = pass.height;
+    return true;
+}
+
 void play_track(TimelineEntry** cursor, std::int32_t now) {
     TimelineEntry* e = *cursor;
     if (e->init_time == END_OF_TRACK) return;
     // At most one entry per track finishes per frame, so a track that fell
     // behind catches up one entry at a time and every entry is drawn once.
+    // The run so far is drawn before an entry's done or init, which may
+    // touch what its rows use.
     if (now >= e->end) {
+        play_run();
         e->done(e->state);
         e = ++*cursor;
         if (e->init_time == END_OF_TRACK) return;
     }
     if (now >= e->init_time && e->state == 0) {
+        play_run();
         Bitmap* src1 = stage.picture(e->src1);
         Bitmap* src2 = stage.picture(e->src2);
         e->state = e->init(e->params, src1, src2, e->end - e->start);
     }
     if (now >= e->start) {
-        profile_start();
         Bitmap* src1 = stage.picture(e->src1);
         Bitmap* src2 = stage.picture(e->src2);
         Bitmap* dst = stage.picture(e->dst);
+        if (join_run(e, src1, src2, dst, now)) return;
+        play_run();
+        profile_start();
         e->render(e->state, src1, src2, dst, now - e->start, e->end - e->start);
         profile_stop(profile_key(e->render));
     }
@@ -80,6 +164,7 @@ bool any_track_behind(std::int32_t now) {
 
 void play_tracks(std::int32_t now) {
     for (TimelineEntry** cursor = stage.tracks; *cursor != nullptr; ++cursor) play_track(cursor, now);
+    play_run();
 }
 
 bool is_seek(int command) {

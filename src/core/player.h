@@ -36,6 +36,8 @@ struct Stage {
     // The scenes in order of their starts; none: the scene keys do nothing.
     const Scene* scenes;
     int scene_count;
+    // The band form of a render's effect, or null; null: every render whole.
+    const BandEffect* (*band_effect)(EffectRender render);
 };
 
 // Player state, readable by start-up, shutdown and fatal_error.

@@ -4,6 +4,7 @@
 // screen picture.
 #include "effects/combine.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "core/fatal.h"
@@ -97,6 +98,31 @@ void AddCombine_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std
     // The show's busiest combiner: a kernel (d may be a or b).
     check_screen_pictures(src1, src2, dst, ADD_SIZE_MESSAGE, ADD_DEPTH_MESSAGE);
     add_clamped_row(pixels32(src1), pixels32(src2), pixels32(dst), COMBINE_WIDTH * COMBINE_HEIGHT);
+}
+namespace {
+
+struct AddRows {
+    const std::uint32_t* a;
+    const std::uint32_t* b;
+    std::uint32_t* d;
+};
+
+void add_rows(BandPass& pass, std::int32_t first, std::int32_t end) {
+    const AddRows& r = band_data<AddRows>(pass);
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(first) * COMBINE_WIDTH;
+    add_clamped_row(r.a + at, r.b + at, r.d + at, (end - first) * COMBINE_WIDTH);
+}
+
+}  // namespace
+
+bool AddCombine_begin(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t,
+                      BandPass* pass) {
+    check_screen_pictures(src1, src2, dst, ADD_SIZE_MESSAGE, ADD_DEPTH_MESSAGE);
+    AddRows* r = start_band_data<AddRows>(pass);
+    *r = {pixels32(src1), pixels32(src2), pixels32(dst)};
+    pass->rows = add_rows;
+    pass->height = COMBINE_HEIGHT;
+    return true;
 }
 void AddCombine_done(EffectState) {}
 

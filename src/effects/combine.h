@@ -12,6 +12,8 @@
 EffectState AddCombine_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t duration);
 void AddCombine_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
                        std::int32_t duration);
+bool AddCombine_begin(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
+                 std::int32_t duration, BandPass* pass);
 void AddCombine_done(EffectState state);
 
 // dst = src1 - src2, negative components become 0 (borrows run into the next component).

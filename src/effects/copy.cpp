@@ -165,13 +165,30 @@ void Copyadd_done(EffectState) {}
 EffectState Copytrans_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
     return reinterpret_cast<EffectState>(params);
 }
-void Copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed,
-                      std::int32_t duration) {
+
+namespace {
+
+// A Copytrans frame: the block, its rows' start, and the palette table
+// (scaled for this frame unless the weight is whole).
+struct ColourRows {
+    const std::uint8_t* s;  // the block's top left source pixel
+    std::int32_t source_width;
+    std::uint32_t* d;  // the destination's first pixel
+    std::int32_t dest_width;
+    CopyBlock block;
+    const std::uint32_t* table;
+    std::uint32_t scaled[256];
+};
+
+// The frame's checks and values; false when it draws nothing.
+bool copytrans_frame(EffectState state, Bitmap* src1, Bitmap* dst, std::int32_t elapsed, std::int32_t duration,
+                     ColourRows* c) {
     const WeightedCopyParams& params = weighted_params_of(state);
     const float t = copy_time(elapsed, duration);
     const float weight = copy_weight(params, t, elapsed);
-    CopyBlock block;
-    if (!copy_rectangle(params.rectangle, t, src1->width, src1->height, dst->width, dst->height, &block)) return;
+    if (!copy_rectangle(params.rectangle, t, src1->width, src1->height, dst->width, dst->height, &c->block)) {
+        return false;
+    }
     if (src1->depth == DEPTH_TRUECOLOR && dst->depth == DEPTH_TRUECOLOR) {
         fatal_error("Copytrans:TRUE to TRUE not possible");
     } else if (src1->depth == DEPTH_TRUECOLOR && dst->depth == DEPTH_CLUT) {
@@ -179,16 +196,53 @@ void Copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
     } else if (src1->depth == DEPTH_CLUT && dst->depth == DEPTH_CLUT) {
         fatal_error("Copytrans: 8bit to 8bit not possible");
     } else if (src1->depth != DEPTH_CLUT || dst->depth != DEPTH_TRUECOLOR) {
-        return;
+        return false;
     }
     // At full weight the working palette is the table; otherwise it is
     // scaled once for this frame.
-    std::uint32_t scaled[256];
-    const std::uint32_t* table = src1->palette;
+    c->table = src1->palette;
     if (weight != 1.0f) {
-        scale_palette(src1->palette, weight, scaled);
-        table = scaled;
+        scale_palette(src1->palette, weight, c->scaled);
+        c->table = c->scaled;
     }
-    add_colours(src1, dst, block, table);
+    const CopyBlock& b = c->block;
+    if (b.w <= 0 || b.h <= 0) return false;
+    c->source_width = src1->width;
+    c->s = pixels8(src1) + static_cast<std::ptrdiff_t>(b.sy) * src1->width + b.sx;
+    c->dest_width = dst->width;
+    c->d = pixels32(dst);
+    return true;
+}
+
+// Clamped addition of the palette colours onto the block's rows in [first, end).
+void copytrans_rows(const ColourRows& c, std::int32_t first, std::int32_t end) {
+    const CopyBlock& b = c.block;
+    const std::int32_t top = std::max(first, b.dy);
+    const std::int32_t bottom = std::min(end, b.dy + b.h);
+    for (std::int32_t y = top; y < bottom; ++y) {
+        add_colour_row(c.s + static_cast<std::ptrdiff_t>(y - b.dy) * c.source_width,
+                       c.d + static_cast<std::ptrdiff_t>(y) * c.dest_width + b.dx, b.w, c.table);
+    }
+}
+
+void copytrans_band(BandPass& pass, std::int32_t first, std::int32_t end) {
+    copytrans_rows(band_data<ColourRows>(pass), first, end);
+}
+
+}  // namespace
+
+void Copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed,
+                      std::int32_t duration) {
+    ColourRows c;
+    if (copytrans_frame(state, src1, dst, elapsed, duration, &c)) copytrans_rows(c, 0, c.block.dy + c.block.h);
+}
+
+bool Copytrans_begin(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed,
+                     std::int32_t duration, BandPass* pass) {
+    ColourRows* c = start_band_data<ColourRows>(pass);
+    if (!copytrans_frame(state, src1, dst, elapsed, duration, c)) return true;
+    pass->rows = copytrans_band;
+    pass->height = c->block.dy + c->block.h;
+    return true;
 }
 void Copytrans_done(EffectState) {}

@@ -84,4 +84,6 @@ void Copyadd_done(EffectState state);
 EffectState Copytrans_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t duration);
 void Copytrans_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
                       std::int32_t duration);
+bool Copytrans_begin(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
+                 std::int32_t duration, BandPass* pass);
 void Copytrans_done(EffectState state);

@@ -13,4 +13,6 @@
 EffectState CopyXfade_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t duration);
 void CopyXfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
                       std::int32_t duration);
+bool CopyXfade_begin(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
+                 std::int32_t duration, BandPass* pass);
 void CopyXfade_done(EffectState state);

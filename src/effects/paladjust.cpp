@@ -47,3 +47,10 @@ void paladjust_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap*, std::in
 }
 
 void paladjust_done(EffectState) {}
+
+// Only a palette changes, at the start; the pass has no rows.
+bool paladjust_begin(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
+                     std::int32_t duration, BandPass*) {
+    paladjust_render(state, src1, src2, dst, elapsed, duration);
+    return true;
+}

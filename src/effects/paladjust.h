@@ -19,4 +19,6 @@ struct PaladjustParams {
 EffectState paladjust_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t duration);
 void paladjust_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
                       std::int32_t duration);
+bool paladjust_begin(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
+                 std::int32_t duration, BandPass* pass);
 void paladjust_done(EffectState state);

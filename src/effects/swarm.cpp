@@ -2,10 +2,13 @@
 // Module-wide: the array of 4096 balls.
 #include "effects/swarm.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "core/fatal.h"
 #include "kernels/kernels.h"
+#include "kernels/pixel.h"
 #include "kernels/numbers/float_steps.h"
 #include "kernels/numbers/reciprocal.h"
 #include "kernels/numbers/truncate.h"
@@ -75,8 +78,13 @@ EffectState swarm_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
     return reinterpret_cast<EffectState>(params);
 }
 
-void swarm_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t) {
-    const SwarmParams& p = swarm_params(state);
+namespace {
+
+// Moves every ball one frame on and hands each ball that is to be drawn to
+// draw(column, row, colour): its glow's top left pixel in dst, which the
+// glow's 3x3 pixels fit inside. Nothing is drawn without a truecolor dst.
+template <class Draw>
+FLOAT_STEPS_FUNCTION void move_balls(const SwarmParams& p, std::int32_t elapsed, const Bitmap* dst, Draw draw) {
     float time = static_cast<float>(elapsed);
     float attractor_x =
         p.radius_x * static_cast<float>(std::sin(p.rate_x * static_cast<double>(time) * TURN_PER_MICROSECOND)) +
@@ -110,9 +118,111 @@ void swarm_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t
         if (!ball_cell(b.x, cx) || !ball_cell(b.y, cy)) continue;
         // Unsigned cells: a ball left of or above the picture is not drawn.
         if (cx >= column_limit || cy >= row_limit) continue;
-        std::uint32_t* top_left = pixels32(dst) + cy * dst->width + (cx >> 1);
-        draw_glow(top_left, dst->width, GLOW_TABLE[b.colour]);
+        draw(cx >> 1, cy, b.colour);
     }
+}
+
+// The glows of a frame drawn band by band. A glow only adds, and clamped
+// adds give the same sum in any order, so band by band gives every pixel the
+// value that ball by ball does. Each drawn ball is a cell: its glow's top
+// left pixel offset << 3, bit 2 set when its top row is its band's last row,
+// and its colour. Cells are sorted by the band of their top rows, and within
+// a band the whole ones (top row among the band's first six) come before the
+// split ones, which reach into the next band.
+constexpr std::int32_t MAX_GLOW_BANDS = 128;
+struct GlowRows {
+    std::uint32_t* pixels;
+    std::int32_t width;
+    // Cells of band k: whole ones from starts[2k], split ones from
+    // starts[2k + 1], up to starts[2k + 2].
+    std::uint16_t starts[2 * MAX_GLOW_BANDS + 1];
+    std::uint32_t cells[MAX_BALLS];
+};
+// The frame's cells in ball order with their sort keys, before the sort.
+std::uint32_t drawn_cells[MAX_BALLS];
+std::uint16_t drawn_keys[MAX_BALLS];
+
+// Glow rows [from, to) of a split cell, each pixel added on its own.
+void split_rows(std::uint32_t* pixels, std::int32_t width, std::uint32_t cell, int from, int to) {
+    const std::uint32_t* additions = GLOW_TABLE[cell & 3];
+    std::uint32_t* p = pixels + (cell >> 3) + static_cast<std::ptrdiff_t>(from) * width;
+    for (int r = from; r < to; ++r, p += width) {
+        p[0] = pixel_add_clamped(p[0], additions[3 * r]);
+        p[1] = pixel_add_clamped(p[1], additions[3 * r + 1]);
+        p[2] = pixel_add_clamped(p[2], additions[3 * r + 2]);
+    }
+}
+
+// The glows that reach rows [first, end), a whole band: its whole cells,
+// the top rows of its split cells and the bottom rows of the band above's.
+// A split cell with bit 2 set starts on the band's last row (one row in it),
+// otherwise on the row before (two rows).
+void swarm_rows(BandPass& pass, std::int32_t first, std::int32_t) {
+    const GlowRows& g = band_data<GlowRows>(pass);
+    const std::int32_t band = first / BAND_ROWS;
+    if (band > 0) {
+        for (int i = g.starts[2 * band - 1]; i < g.starts[2 * band]; ++i) {
+            const std::uint32_t cell = g.cells[i];
+            split_rows(g.pixels, g.width, cell, (cell & 4) != 0 ? 1 : 2, 3);
+        }
+    }
+    if (band >= MAX_GLOW_BANDS) return;
+    for (int i = g.starts[2 * band]; i < g.starts[2 * band + 1]; ++i) {
+        const std::uint32_t cell = g.cells[i];
+        draw_glow(g.pixels + (cell >> 3), g.width, GLOW_TABLE[cell & 3]);
+    }
+    for (int i = g.starts[2 * band + 1]; i < g.starts[2 * band + 2]; ++i) {
+        const std::uint32_t cell = g.cells[i];
+        split_rows(g.pixels, g.width, cell, 0, (cell & 4) != 0 ? 1 : 2);
+    }
+}
+
+}  // namespace
+
+void swarm_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t) {
+    move_balls(swarm_params(state), elapsed, dst, [dst](int column, int row, int colour) {
+        draw_glow(pixels32(dst) + row * dst->width + column, dst->width, GLOW_TABLE[colour]);
+    });
+}
+
+bool swarm_begin(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t,
+                 BandPass* pass) {
+    const SwarmParams& p = swarm_params(state);
+    const bool drawing = dst != nullptr && dst->depth == DEPTH_TRUECOLOR;
+    if (!drawing) {
+        move_balls(p, elapsed, dst, [](int, int, int) {});
+        return true;
+    }
+    // A cell must hold the offset, and the bands must fit the table.
+    if (dst->height > MAX_GLOW_BANDS * BAND_ROWS ||
+        static_cast<std::int64_t>(dst->width) * dst->height > (std::int64_t{1} << 29)) {
+        return false;
+    }
+    GlowRows* g = start_band_data<GlowRows>(pass);
+    std::uint16_t counts[2 * MAX_GLOW_BANDS] = {};
+    int drawn = 0;
+    const std::int32_t width = dst->width;
+    move_balls(p, elapsed, dst, [&](int column, int row, int colour) {
+        const int phase = row % BAND_ROWS;
+        const std::uint32_t split = phase >= BAND_ROWS - 2 ? 1 : 0;
+        const std::uint16_t key = static_cast<std::uint16_t>(2 * (row / BAND_ROWS) + split);
+        drawn_cells[drawn] = static_cast<std::uint32_t>(row * width + column) << 3 |
+                             (phase == BAND_ROWS - 1 ? 4u : 0u) | static_cast<std::uint32_t>(colour & 3);
+        drawn_keys[drawn++] = key;
+        counts[key] += 1;
+    });
+    g->pixels = pixels32(dst);
+    g->width = width;
+    g->starts[0] = 0;
+    for (int k = 0; k < 2 * MAX_GLOW_BANDS; ++k) {
+        g->starts[k + 1] = static_cast<std::uint16_t>(g->starts[k] + counts[k]);
+    }
+    std::uint16_t next[2 * MAX_GLOW_BANDS];
+    std::copy(g->starts, g->starts + 2 * MAX_GLOW_BANDS, next);
+    for (int i = 0; i < drawn; ++i) g->cells[next[drawn_keys[i]]++] = drawn_cells[i];
+    pass->rows = swarm_rows;
+    pass->height = dst->height;
+    return true;
 }
 
 void swarm_done(EffectState) {}

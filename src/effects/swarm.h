@@ -40,6 +40,8 @@ extern const std::uint32_t GLOW_TABLE[4][9];
 EffectState swarm_init(void* params, Bitmap* src1, Bitmap* src2, std::int32_t duration);
 void swarm_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
                   std::int32_t duration);
+bool swarm_begin(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed,
+                 std::int32_t duration, BandPass* pass);
 void swarm_done(EffectState state);
 
 // Empties the ball array, as at program start.

@@ -63,7 +63,10 @@ EffectState twirl_init(void*, Bitmap*, Bitmap*, std::int32_t) {
     return 1;
 }
 
-void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t) {
+namespace {
+
+// The twirl's grid for this frame, into `grid`.
+void twirl_grid(const Bitmap* dst, std::int32_t elapsed, GridPoint* grid) {
     // The grid is laid out symmetrically about the destination's centre.
     const std::int32_t half_across = dst->width / 16;
     const std::int32_t half_down = dst->height / 16;
@@ -83,7 +86,7 @@ void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t 
     float column_x[TILE_GRID_POINTS];
     for (std::int32_t x = -half_across; x <= half_across; ++x) column_x[x + half_across] = static_cast<float>(x) * kx;
 
-    GridPoint* point = TileGrid;
+    GridPoint* point = grid;
     for (std::int32_t y = -half_down; y <= half_down; ++y) {
         const float row_y = static_cast<float>(y) * ky;
         for (std::int32_t x = -half_across; x <= half_across; ++x, ++point) {
@@ -99,7 +102,20 @@ void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t 
             point->v = static_cast<std::int32_t>(row_x * cs + sn * row_y) + MAP_CENTRE;
         }
     }
+}
+
+}  // namespace
+
+void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t) {
+    twirl_grid(dst, elapsed, TileGrid);
     tilefx(src1, dst);
+}
+
+bool twirl_begin(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t,
+                 BandPass* pass) {
+    if (!tile_pass_possible(src1, dst)) return false;
+    twirl_grid(dst, elapsed, tile_pass_grid(pass));
+    return tilefx_begin(src1, dst, pass);
 }
 
 void twirl_done(EffectState) {}
@@ -109,7 +125,10 @@ EffectState wobble_init(void*, Bitmap*, Bitmap*, std::int32_t) {
     return 1;
 }
 
-void wobble_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t) {
+namespace {
+
+// The wobble's grid for this frame, into `grid`.
+void wobble_grid(const Bitmap* dst, std::int32_t elapsed, GridPoint* grid) {
     const std::int32_t across = dst->width / 8;
     const std::int32_t down = dst->height / 8;
     if (across + 1 > TILE_COLUMN_ENTRIES || (across + 1) * (down + 1) > TILE_GRID_POINTS) {
@@ -133,7 +152,7 @@ void wobble_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t
     }
 
     // The drift enters twice, through the row term and the column term.
-    GridPoint* point = TileGrid;
+    GridPoint* point = grid;
     std::int32_t row_phase_u = phase.a;
     std::int32_t row_phase_v = phase.b;
     for (std::int32_t j = 0; j <= down; ++j) {
@@ -146,7 +165,20 @@ void wobble_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t
         row_phase_u += step.row_a;
         row_phase_v += step.row_b;
     }
+}
+
+}  // namespace
+
+void wobble_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t) {
+    wobble_grid(dst, elapsed, TileGrid);
     tilefx(src1, dst);
+}
+
+bool wobble_begin(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t,
+                 BandPass* pass) {
+    if (!tile_pass_possible(src1, dst)) return false;
+    wobble_grid(dst, elapsed, tile_pass_grid(pass));
+    return tilefx_begin(src1, dst, pass);
 }
 
 void wobble_done(EffectState) {}
@@ -156,7 +188,10 @@ EffectState ripple_init(void*, Bitmap*, Bitmap*, std::int32_t) {
     return 1;
 }
 
-void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t) {
+namespace {
+
+// The ripple's grid for this frame, into `grid`.
+void ripple_grid(const Bitmap* dst, std::int32_t elapsed, GridPoint* grid) {
     const std::int32_t across = dst->width / 8;
     const std::int32_t down = dst->height / 8;
     const std::int32_t half_across = across / 2;
@@ -185,7 +220,7 @@ void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t
     float column_x[TILE_GRID_POINTS];
     for (std::int32_t x = -half_across; x <= half_across; ++x) column_x[x + half_across] = static_cast<float>(x) * kx;
 
-    GridPoint* point = TileGrid;
+    GridPoint* point = grid;
     std::int32_t row_phase = phase.b;
     for (std::int32_t y = -half_down; y <= half_down; ++y) {
         const std::int32_t row_a = static_cast<std::int32_t>(sine(phase.a) * 1024.0f);
@@ -204,7 +239,20 @@ void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t
         phase.a += step.row_a;
         row_phase += step.row_b;
     }
+}
+
+}  // namespace
+
+void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t) {
+    ripple_grid(dst, elapsed, TileGrid);
     tilefx(src1, dst);
+}
+
+bool ripple_begin(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed, std::int32_t,
+                 BandPass* pass) {
+    if (!tile_pass_possible(src1, dst)) return false;
+    ripple_grid(dst, elapsed, tile_pass_grid(pass));
+    return tilefx_begin(src1, dst, pass);
 }
 
 void ripple_done(EffectState) {}

@@ -5,7 +5,9 @@
 #include "effects/tilefx.h"
 
 #include <cmath>
+#include <cstddef>
 
+#include "core/effect.h"
 #include "core/fatal.h"
 #include "kernels/kernels.h"
 #include "kernels/tile_steps.h"
@@ -31,7 +33,75 @@ void index_block(std::uint8_t* out, std::int32_t width, const std::uint8_t* map,
     }
 }
 
+// A band pass: the grid and where it is drawn, and the picture its rows
+// are also added into, if any.
+struct TileRows {
+    const Bitmap* dst;
+    std::uint32_t* out;
+    std::uint32_t* sum;
+    const std::uint8_t* map;
+    const std::uint32_t* palette;
+    std::int32_t width;
+    std::int32_t across;
+    std::int32_t down;
+    GridPoint grid[TILE_GRID_POINTS];
+};
+
+// The block rows of the band [first, end): whole bands of 8 rows.
+void tile_rows(BandPass& pass, std::int32_t first, std::int32_t end) {
+    static_assert(BAND_ROWS == BLOCK);
+    const TileRows& t = band_data<TileRows>(pass);
+    const std::int32_t stride = t.across + 1;
+    for (std::int32_t j = first / BLOCK; j * BLOCK < end && j < t.down; ++j) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * BLOCK * t.width;
+        const GridPoint* top = &t.grid[j * stride];
+        if (t.sum != nullptr) {
+            tile_band_add(t.out + at, t.sum + at, t.width, t.across, t.map, t.palette, top, top + stride);
+        } else {
+            tile_band(t.out + at, t.width, t.across, t.map, t.palette, top, top + stride);
+        }
+    }
+}
+
+// The add that follows, when it adds exactly the blocks drawn (the whole
+// picture, its width a whole number of blocks) into a picture as wide.
+bool tile_take_add(BandPass& pass, const Bitmap* picture, Bitmap* sum, std::int32_t rows) {
+    TileRows& t = band_data<TileRows>(pass);
+    if (picture != t.dst || t.sum != nullptr || sum->depth != DEPTH_TRUECOLOR || sum->width != t.width ||
+        t.across * BLOCK != t.width || t.down * BLOCK != rows || sum->height < rows) {
+        return false;
+    }
+    t.sum = pixels32(sum);
+    return true;
+}
+
 }  // namespace
+
+bool tile_pass_possible(const Bitmap* map, const Bitmap* dst) {
+    return map->depth == DEPTH_CLUT && dst->depth == DEPTH_TRUECOLOR;
+}
+
+GridPoint* tile_pass_grid(BandPass* pass) { return start_band_data<TileRows>(pass)->grid; }
+
+bool tilefx_begin(Bitmap* map, Bitmap* dst, BandPass* pass) {
+    if (map->width != MAP_SIDE || map->height != MAP_SIDE) fatal_error("tilefx - sourcemap must be 256x256");
+    if ((dst->width / BLOCK + 1) * (dst->height / BLOCK + 1) > TILE_GRID_POINTS) {
+        fatal_error("tilefx - destination too big for the tile grid");
+    }
+    TileRows& t = band_data<TileRows>(*pass);
+    t.dst = dst;
+    t.out = pixels32(dst);
+    t.sum = nullptr;
+    t.map = pixels8(map);
+    t.palette = map->palette;
+    t.width = dst->width;
+    t.across = dst->width / BLOCK;
+    t.down = dst->height / BLOCK;
+    pass->rows = tile_rows;
+    pass->take_add = tile_take_add;
+    pass->height = t.down * BLOCK;
+    return true;
+}
 
 void build_sine_tables() {
     // 6.2831853 / 1024 rather than the exact 2 pi / 1024: the entries from

@@ -10,6 +10,7 @@
 #include "kernels/kernels.h"
 
 struct Bitmap;
+struct BandPass;
 
 // The block corners in the source map, GridPoints (kernels/kernels.h: 8
 // fraction bits, only bits 8 to 15 address the map, so every 32-bit value
@@ -38,3 +39,12 @@ void tilefx_reset();
 // depth 8 as indices). Blocks right of 8 x (W / 8) and below 8 x (H / 8) are
 // left alone.
 void tilefx(Bitmap* map, Bitmap* dst);
+
+// The band form of tilefx, for a warp's begin: whether the map and dst are
+// drawn as truecolor blocks, which is what a band pass draws (otherwise the
+// warp renders whole); the grid the warp writes for the pass; then the pass
+// filled in to draw that grid, with the checks of tilefx. A pass takes over
+// an add of its dst into another picture of its width.
+bool tile_pass_possible(const Bitmap* map, const Bitmap* dst);
+GridPoint* tile_pass_grid(BandPass* pass);
+bool tilefx_begin(Bitmap* map, Bitmap* dst, BandPass* pass);

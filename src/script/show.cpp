@@ -65,6 +65,22 @@ constexpr Effect PLANE_3D         = {plane3d_init,         plane3d_render,      
 constexpr Effect FADEM            = {fadem_init,           fadem_render,           fadem_done,           fade_table_build,  nullptr,       "Mask fade",          0, nullptr};
 constexpr Effect SWARM            = {swarm_init,           swarm_render,           swarm_done,           nullptr,           swarm_reset,   "Swarm",              0, nullptr};
 
+// The effects whose renders can run in bands (core/effect.h), and how their
+// rows use the entry's src1, src2 and dst.
+constexpr BandUse ANY = BAND_READS_ANY;
+constexpr BandUse ROWS = BAND_ROWS_ONLY;
+constexpr BandUse UNUSED = BAND_UNUSED;
+constexpr BandEffect BAND_FORMS[] = {
+    {AddCombine_render, AddCombine_begin, ROWS,         ROWS,   ROWS,   true},
+    {twirl_render,      twirl_begin,      ANY,          UNUSED, ROWS,   false},
+    {wobble_render,     wobble_begin,     ANY,          UNUSED, ROWS,   false},
+    {ripple_render,     ripple_begin,     ANY,          UNUSED, ROWS,   false},
+    {Copytrans_render,  Copytrans_begin,  ANY,          UNUSED, ROWS,   false},
+    {CopyXfade_render,  CopyXfade_begin,  ANY,          ANY,    ROWS,   false},
+    {swarm_render,      swarm_begin,      UNUSED,       UNUSED, ROWS,   false},
+    {paladjust_render,  paladjust_begin,  BAND_CHANGED, UNUSED, UNUSED, false},
+};
+
 constexpr PictureId NONE = NO_PICTURE;
 
 // One entry as the script writes it: its times in seconds, its effect, its
@@ -489,6 +505,13 @@ void reset_show() {
     run_each_once(&Effect::reset);
 }
 
+const BandEffect* band_effect(EffectRender render) {
+    for (const BandEffect& form : BAND_FORMS) {
+        if (form.render == render) return &form;
+    }
+    return nullptr;
+}
+
 const char* effect_name(EffectRender render) {
     for (const Effect* e : EFFECTS_USED) {
         if (e->render == render) return e->name;
@@ -498,5 +521,5 @@ const char* effect_name(EffectRender render) {
 
 Show sixbit_show() {
     return {show_cursors, prepare_show, reset_show, picture_file, effect_name, SCENES,
-            static_cast<int>(sizeof SCENES / sizeof SCENES[0])};
+            static_cast<int>(sizeof SCENES / sizeof SCENES[0]), band_effect};
 }

@@ -20,6 +20,8 @@ struct Show {
     const char* (*effect_name)(EffectRender render);
     const Scene* scenes;
     int scene_count;
+    // The band form of a render's effect, or null (core/player.h's Stage).
+    const BandEffect* (*band_effect)(EffectRender render);
 };
 
 // The track list of the show (11 cursors and the closing null), pointing at
@@ -35,5 +37,7 @@ void reset_show();
 // The name the script gives the effect of a render function ("Background
 // zoom", "3D plane"...), or "?" for a render the script does not use.
 const char* effect_name(EffectRender render);
+// The band form of a render's effect, or null when it renders whole.
+const BandEffect* band_effect(EffectRender render);
 // The whole show as the program plays it.
 Show sixbit_show();

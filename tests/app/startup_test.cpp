@@ -30,7 +30,7 @@ std::string small_data_dir() {
 Show empty_show() {
     static TimelineEntry empty[] = {END};
     static TimelineEntry* list[] = {empty, nullptr};
-    return {list, nullptr, nullptr, picture_file, nullptr, nullptr, 0};
+    return {list, nullptr, nullptr, picture_file, nullptr, nullptr, 0, nullptr};
 }
 
 int play(const Show& show, std::initializer_list<const char*> args) {
@@ -58,7 +58,7 @@ TEST(Startup, MissingPictureFileIsFatalAtTimeZero) {
     std::string dir = small_data_dir();
     TimelineEntry track[] = {{0, 0, 1000000, nothing_init, nothing_render, nothing_done, 3, -1, 196, nullptr, 0}, END};
     TimelineEntry* list[] = {track, nullptr};
-    Show show = {list, nullptr, nullptr, picture_file, nullptr, nullptr, 0};
+    Show show = {list, nullptr, nullptr, picture_file, nullptr, nullptr, 0, nullptr};
     EXPECT_FATAL(play(show, {"--headless", "-nosound", "--data", dir.c_str()}), "File not found:gfx/04.pcx");
     EXPECT_EXIT(
         {

@@ -1,6 +1,7 @@
 // The frame loop against a scripted clock, an input double and effects that
 // record their calls: playing, catching up, the reset, and pausing, stepping
 // and seeking with the music following.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ void count_present() { ++presents; }
 
 // Plays a track list from its start on the scripted clock.
 std::int32_t play(TimelineEntry** list) {
-    player_setup({list, no_picture, count_present, nullptr, 0, nullptr, 0});
+    player_setup({list, no_picture, count_present, nullptr, 0, nullptr, 0, nullptr});
     return run_timeline();
 }
 
@@ -76,7 +77,7 @@ void reset_tracks() {
 }
 std::int32_t play_seekable(TimelineEntry** list, std::int32_t frame_period, const Scene* scenes = nullptr,
                            int scene_count = 0) {
-    player_setup({list, no_picture, count_present, reset_tracks, frame_period, scenes, scene_count});
+    player_setup({list, no_picture, count_present, reset_tracks, frame_period, scenes, scene_count, nullptr});
     return run_timeline();
 }
 
@@ -421,3 +422,84 @@ TEST_F(PlayerTest, MusicPausesWithTheShowAndFollowsSeeks) {
 }
 
 }  // namespace
+
+// Band renders (core/effect.h). Four kinds, each logging its start and its
+// rows: W draws picture dst's rows and takes over an add of them; A adds
+// src2's rows into dst = src1; R reads src1 at any rows and draws dst's; C
+// changes src1 as a whole at its start.
+std::vector<std::string> band_log;
+Bitmap band_pictures[3];
+Bitmap* band_picture(std::int32_t id) { return id >= 0 && id < 3 ? &band_pictures[id] : nullptr; }
+void log_present() { band_log.push_back("|"); }
+
+void band_rows(BandPass& pass, std::int32_t first, std::int32_t) {
+    band_log.push_back(std::string(1, static_cast<char>(pass.data[0])) + std::to_string(first));
+}
+bool band_take_add(BandPass& pass, const Bitmap*, Bitmap*, std::int32_t) {
+    band_log.push_back(std::string(1, static_cast<char>(pass.data[0])) + "+");
+    return true;
+}
+template <char NAME>
+void band_whole(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {
+    band_log.push_back(std::string("whole ") + NAME);
+}
+template <char NAME>
+bool band_begin(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t, BandPass* pass) {
+    band_log.push_back(std::string("begin ") + NAME);
+    pass->data[0] = NAME;
+    pass->rows = NAME == 'C' ? nullptr : band_rows;
+    pass->take_add = NAME == 'W' ? band_take_add : nullptr;
+    pass->height = 16;
+    return true;
+}
+constexpr BandEffect BAND_KINDS[] = {
+    {band_whole<'W'>, band_begin<'W'>, BAND_UNUSED, BAND_UNUSED, BAND_ROWS_ONLY, false},
+    {band_whole<'A'>, band_begin<'A'>, BAND_ROWS_ONLY, BAND_ROWS_ONLY, BAND_ROWS_ONLY, true},
+    {band_whole<'R'>, band_begin<'R'>, BAND_READS_ANY, BAND_UNUSED, BAND_ROWS_ONLY, false},
+    {band_whole<'C'>, band_begin<'C'>, BAND_CHANGED, BAND_UNUSED, BAND_UNUSED, false},
+};
+const BandEffect* band_kind(EffectRender render) {
+    for (const BandEffect& kind : BAND_KINDS) {
+        if (kind.render == render) return &kind;
+    }
+    return nullptr;
+}
+TimelineEntry band_entry(EffectRender render, std::int32_t src1, std::int32_t src2, std::int32_t dst) {
+    return {0, 0, seconds(10), record_init, render, record_done, src1, src2, dst, &entry_ids[0], 0};
+}
+
+// The second frame's log (the first initialises every entry, and the run so
+// far is drawn before each init).
+std::vector<std::string> second_frame(TimelineEntry** list) {
+    band_log.clear();
+    show_until = seconds(1.5);
+    player_setup({list, band_picture, log_present, nullptr, 0, nullptr, 0, band_kind});
+    run_timeline();
+    const auto first_end = std::find(band_log.begin(), band_log.end(), "|");
+    return {first_end + 1, band_log.end() - 1};
+}
+
+TEST_F(PlayerTest, BandRendersRunBandByBandAndAnAddIsTakenOver) {
+    TimelineEntry w[] = {band_entry(band_whole<'W'>, -1, -1, 1), END};
+    TimelineEntry a[] = {band_entry(band_whole<'A'>, 0, 1, 0), END};
+    TimelineEntry r[] = {band_entry(band_whole<'R'>, 2, -1, 0), END};
+    TimelineEntry* list[] = {w, a, r, nullptr};
+    EXPECT_EQ(second_frame(list),
+              (std::vector<std::string>{"begin W", "begin A", "W+", "begin R", "W0", "R0", "W8", "R8"}));
+}
+
+TEST_F(PlayerTest, BandRunEndsWhereItsPicturesDoNotAllow) {
+    // R reads at any rows the picture W draws: W's bands come first. C then
+    // changes the picture that R reads: R's bands come before C's start. A
+    // render without a band form ends the run too.
+    TimelineEntry w[] = {band_entry(band_whole<'W'>, -1, -1, 1), END};
+    TimelineEntry r[] = {band_entry(band_whole<'R'>, 1, -1, 0), END};
+    TimelineEntry c[] = {band_entry(band_whole<'C'>, 1, -1, -1), END};
+    TimelineEntry w2[] = {band_entry(band_whole<'W'>, -1, -1, 2), END};
+    TimelineEntry plain[] = {entry(1, 0, 10), END};
+    TimelineEntry w3[] = {band_entry(band_whole<'W'>, -1, -1, 2), END};
+    TimelineEntry* list[] = {w, r, c, w2, plain, w3, nullptr};
+    EXPECT_EQ(second_frame(list),
+              (std::vector<std::string>{"begin W", "W0", "W8", "begin R", "R0", "R8", "begin C", "begin W", "W0",
+                                        "W8", "begin W", "W0", "W8"}));
+}

@@ -40,7 +40,7 @@ TEST(ShowReset, PlaysTheSameFramesAgainAndCatchesUpLikeAFreshStart) {
     init_display();
     show.prepare();
     init_pictures(show.tracks, show.file_name);
-    player_setup({show.tracks, get_picture, present_screen, nullptr, 0, nullptr, 0});
+    player_setup({show.tracks, get_picture, present_screen, nullptr, 0, nullptr, 0, show.band_effect});
     frame_presented_hook = hash_frame;
 
     std::vector<std::uint64_t> first = play(0, 150);
