@@ -81,9 +81,14 @@ bool joins_run(const RunMember& later) {
 }
 
 // Draws the run: every pass's rows of a band, band by band down the pictures.
+// A run of one pass with rows draws them in one go, as its render would.
 void play_run() {
-    for (std::int32_t first = 0; first < run_rows; first += BAND_ROWS) {
-        const std::int32_t end = first + BAND_ROWS < run_rows ? first + BAND_ROWS : run_rows;
+    if (run_length == 0) return;
+    int with_rows = 0;
+    for (int k = 0; k < run_length; ++k) with_rows += run_passes[k].rows != nullptr ? 1 : 0;
+    const std::int32_t band_rows = with_rows > 1 ? BAND_ROWS : run_rows;
+    for (std::int32_t first = 0; first < run_rows; first += band_rows) {
+        const std::int32_t end = first + band_rows < run_rows ? first + band_rows : run_rows;
         profile_start();
         for (int k = 0; k < run_length; ++k) {
             BandPass& pass = run_passes[k];
@@ -99,7 +104,7 @@ void play_run() {
 // Adds the entry's render to the run when its effect has a band form and its
 // pictures allow; false: it is to be rendered whole.
 bool join_run(TimelineEntry* e, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t now) {
-    const BandEffect* form = stage.band_effect == nullptr ? nullptr : stage.band_effect(e->render);
+    const BandEffect* form = stage.band_effect(e->render);
     if (form == nullptr) return false;
     const RunMember member = {{src1, src2, dst}, {form->src1, form->src2, form->dst}};
     if (run_length == MAX_RUN || !joins_run(member)) play_run();
@@ -146,8 +151,10 @@ void play_track(TimelineEntry** cursor, std::int32_t now) {
         Bitmap* src1 = stage.picture(e->src1);
         Bitmap* src2 = stage.picture(e->src2);
         Bitmap* dst = stage.picture(e->dst);
-        if (join_run(e, src1, src2, dst, now)) return;
-        play_run();
+        if (stage.band_effect != nullptr) {
+            if (join_run(e, src1, src2, dst, now)) return;
+            play_run();
+        }
         profile_start();
         e->render(e->state, src1, src2, dst, now - e->start, e->end - e->start);
         profile_stop(profile_key(e->render));

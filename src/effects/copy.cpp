@@ -219,9 +219,11 @@ void copytrans_rows(const ColourRows& c, std::int32_t first, std::int32_t end) {
     const CopyBlock& b = c.block;
     const std::int32_t top = std::max(first, b.dy);
     const std::int32_t bottom = std::min(end, b.dy + b.h);
-    for (std::int32_t y = top; y < bottom; ++y) {
-        add_colour_row(c.s + static_cast<std::ptrdiff_t>(y - b.dy) * c.source_width,
-                       c.d + static_cast<std::ptrdiff_t>(y) * c.dest_width + b.dx, b.w, c.table);
+    if (top >= bottom) return;
+    const std::uint8_t* s = c.s + static_cast<std::ptrdiff_t>(top - b.dy) * c.source_width;
+    std::uint32_t* d = c.d + static_cast<std::ptrdiff_t>(top) * c.dest_width + b.dx;
+    for (std::int32_t y = top; y < bottom; ++y, s += c.source_width, d += c.dest_width) {
+        add_colour_row(s, d, b.w, c.table);
     }
 }
 

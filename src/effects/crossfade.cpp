@@ -95,16 +95,24 @@ void crossfade_rows(const CrossfadeRows& x, std::int32_t first, std::int32_t end
     const CopyBlock& b = x.block;
     const std::int32_t top = std::max(first, b.dy);
     const std::int32_t bottom = std::min(end, b.dy + b.h);
-    for (std::int32_t y = top; y < bottom; ++y) {
-        const std::ptrdiff_t source = static_cast<std::ptrdiff_t>(y - b.dy) * x.source_width;
-        std::uint32_t* d = x.d + static_cast<std::ptrdiff_t>(y) * x.dest_width + b.dx;
-        if (x.only_first) {
-            add_colour_row(x.s1 + source, d, b.w, x.weighted1);
-        } else if (x.only_second) {
-            add_colour_row(x.s2 + source, d, b.w, x.weighted2);
-        } else {
-            mix_row(x.s1 + source, x.s2 + source, d, b.w, x.weighted1, x.weighted2);
+    if (top >= bottom) return;
+    const std::ptrdiff_t source = static_cast<std::ptrdiff_t>(top - b.dy) * x.source_width;
+    const std::uint8_t* s1 = x.s1 + source;
+    const std::uint8_t* s2 = x.s2 + source;
+    std::uint32_t* d = x.d + static_cast<std::ptrdiff_t>(top) * x.dest_width + b.dx;
+    if (x.only_first || x.only_second) {
+        const std::uint8_t* s = x.only_first ? s1 : s2;
+        const std::uint32_t* table = x.only_first ? x.weighted1 : x.weighted2;
+        for (std::int32_t y = top; y < bottom; ++y, s += x.source_width, d += x.dest_width) {
+            add_colour_row(s, d, b.w, table);
         }
+        return;
+    }
+    for (std::int32_t y = top; y < bottom; ++y) {
+        mix_row(s1, s2, d, b.w, x.weighted1, x.weighted2);
+        s1 += x.source_width;
+        s2 += x.source_width;
+        d += x.dest_width;
     }
 }
 

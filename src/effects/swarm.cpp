@@ -153,13 +153,11 @@ void split_rows(std::uint32_t* pixels, std::int32_t width, std::uint32_t cell, i
     }
 }
 
-// The glows that reach rows [first, end), a whole band: its whole cells,
-// the top rows of its split cells and the bottom rows of the band above's.
-// A split cell with bit 2 set starts on the band's last row (one row in it),
-// otherwise on the row before (two rows).
-void swarm_rows(BandPass& pass, std::int32_t first, std::int32_t) {
-    const GlowRows& g = band_data<GlowRows>(pass);
-    const std::int32_t band = first / BAND_ROWS;
+// The glows that reach a band: its whole cells, the top rows of its split
+// cells and the bottom rows of the band above's. A split cell with bit 2 set
+// starts on the band's last row (one row in it), otherwise on the row before
+// (two rows).
+void glow_band(const GlowRows& g, std::int32_t band) {
     if (band > 0) {
         for (int i = g.starts[2 * band - 1]; i < g.starts[2 * band]; ++i) {
             const std::uint32_t cell = g.cells[i];
@@ -175,6 +173,13 @@ void swarm_rows(BandPass& pass, std::int32_t first, std::int32_t) {
         const std::uint32_t cell = g.cells[i];
         split_rows(g.pixels, g.width, cell, 0, (cell & 4) != 0 ? 1 : 2);
     }
+}
+
+// Rows [first, end): whole bands from a band's first row, in order down the
+// picture (the last band may end early, at the picture's last row).
+void swarm_rows(BandPass& pass, std::int32_t first, std::int32_t end) {
+    const GlowRows& g = band_data<GlowRows>(pass);
+    for (std::int32_t band = first / BAND_ROWS; band * BAND_ROWS < end; ++band) glow_band(g, band);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "core/player.h"
 #include "core/profiler.h"
+#include "kernels/kernels.h"
 #include "pictures/slots.h"
 #include "script/picture_files.h"
 #include "effects/background_zoom.h"
@@ -521,5 +522,5 @@ const char* effect_name(EffectRender render) {
 
 Show sixbit_show() {
     return {show_cursors, prepare_show, reset_show, picture_file, effect_name, SCENES,
-            static_cast<int>(sizeof SCENES / sizeof SCENES[0]), band_effect};
+            static_cast<int>(sizeof SCENES / sizeof SCENES[0]), BAND_RUNS_PAY ? band_effect : nullptr};
 }

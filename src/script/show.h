@@ -20,7 +20,8 @@ struct Show {
     const char* (*effect_name)(EffectRender render);
     const Scene* scenes;
     int scene_count;
-    // The band form of a render's effect, or null (core/player.h's Stage).
+    // The band form of a render's effect, or null (core/player.h's Stage);
+    // null where band runs do not pay (kernels/kernels.h, BAND_RUNS_PAY).
     const BandEffect* (*band_effect)(EffectRender render);
 };
 

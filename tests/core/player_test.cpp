@@ -499,7 +499,7 @@ TEST_F(PlayerTest, BandRunEndsWhereItsPicturesDoNotAllow) {
     TimelineEntry plain[] = {entry(1, 0, 10), END};
     TimelineEntry w3[] = {band_entry(band_whole<'W'>, -1, -1, 2), END};
     TimelineEntry* list[] = {w, r, c, w2, plain, w3, nullptr};
-    EXPECT_EQ(second_frame(list),
-              (std::vector<std::string>{"begin W", "W0", "W8", "begin R", "R0", "R8", "begin C", "begin W", "W0",
-                                        "W8", "begin W", "W0", "W8"}));
+    // Each run here has one pass with rows, which draws them in one go.
+    EXPECT_EQ(second_frame(list), (std::vector<std::string>{"begin W", "W0", "begin R", "R0", "begin C", "begin W",
+                                                            "W0", "begin W", "W0"}));
 }

@@ -44,7 +44,7 @@ void set_words(Bitmap* picture, const std::vector<std::uint32_t>& words) {
     std::copy(words.begin(), words.end(), pixels32(picture));
 }
 
-// Begins the pass and draws it band by band, as the player does.
+// Draws a begun pass band by band, as the player draws a run of several.
 void run_bands(BandPass& pass) {
     for (std::int32_t first = 0; first < pass.height; first += BAND_ROWS) {
         if (pass.rows != nullptr) pass.rows(pass, first, std::min(first + BAND_ROWS, pass.height));
@@ -172,6 +172,13 @@ TEST(BandForms, SwarmGlowsBandByBand) {
             run_bands(*begun(swarm_begin, state, nullptr, nullptr, screen, elapsed, 1000000));
             ASSERT_EQ(words_of(screen), pixels_whole) << "height " << height << ", frame " << frame;
             ASSERT_EQ(0, std::memcmp(balls, balls_whole.data(), sizeof(Ball) * MAX_BALLS)) << "frame " << frame;
+
+            // All rows in one call, as a run of this pass alone draws them.
+            fill_words(screen, 10 + frame);
+            std::copy(start.begin(), start.end(), balls);
+            auto pass = begun(swarm_begin, state, nullptr, nullptr, screen, elapsed, 1000000);
+            pass->rows(*pass, 0, pass->height);
+            ASSERT_EQ(words_of(screen), pixels_whole) << "in one call: height " << height << ", frame " << frame;
             std::copy(balls_whole.begin(), balls_whole.end(), start.begin());
         }
     }

@@ -15,6 +15,10 @@ TextureSpan texture_span_neon;
 FadeRowClut fade_row_clut_neon;
 
 constexpr const char* KERNEL_TARGET = "64-bit ARM NEON";
+// Band runs (core/effect.h) do not pay here: the caches take in what is
+// stored and hold a whole picture, and the runs' bookkeeping costs more than
+// the memory they save.
+constexpr bool BAND_RUNS_PAY = false;
 
 inline constexpr ScreenRow* screen_row = screen_row_neon;
 inline constexpr AddClampedRow* add_clamped_row = add_clamped_row_neon;

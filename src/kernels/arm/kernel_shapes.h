@@ -21,6 +21,10 @@ ZeroBytes zero_bytes_arm asm("sixbit_zero_bytes_arm");
 FadeRowClut fade_row_clut_arm;
 
 constexpr const char* KERNEL_TARGET = "32-bit ARM";
+// Band runs (core/effect.h) pay here: the ARM9's 16 KB data cache does
+// not take in the lines a store misses, so a picture drawn by one render and
+// read by the next is read from memory again; band by band it is not.
+constexpr bool BAND_RUNS_PAY = true;
 
 inline constexpr ScreenRow* screen_row = screen_row_arm;
 inline constexpr AddClampedRow* add_clamped_row = add_clamped_row_arm;

@@ -2,6 +2,10 @@
 #pragma once
 
 constexpr const char* KERNEL_TARGET = "plain C++";
+// Band runs (core/effect.h) do not pay here: the caches take in what is
+// stored and hold a whole picture, and the runs' bookkeeping costs more than
+// the memory they save.
+constexpr bool BAND_RUNS_PAY = false;
 
 inline constexpr ScreenRow* screen_row = screen_row_c;
 inline constexpr AddClampedRow* add_clamped_row = add_clamped_row_c;

@@ -14,6 +14,10 @@ FadeRow fade_row_sse2;
 FadeRowClut fade_row_clut_sse2;
 
 constexpr const char* KERNEL_TARGET = "x86-64 SSE2";
+// Band runs (core/effect.h) do not pay here: the caches take in what is
+// stored and hold a whole picture, and the runs' bookkeeping costs more than
+// the memory they save.
+constexpr bool BAND_RUNS_PAY = false;
 
 inline constexpr ScreenRow* screen_row = screen_row_sse2;
 inline constexpr AddClampedRow* add_clamped_row = add_clamped_row_sse2;
