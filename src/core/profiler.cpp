@@ -26,8 +26,8 @@ std::int64_t profile_clock() {
 
 // Microseconds between two readings. Demo readings are compared as 32-bit
 // differences, so a wrapping demo clock is fine; nanoseconds are divided in
-// 32 bits where they fit (a 64-bit division costs a small CPU far more, and
-// the band renders read the clock many times a frame).
+// 32 bits where they fit (on a CPU without a divider a 64-bit division is a
+// library call of hundreds of instructions).
 std::int32_t profile_interval(std::int64_t from, std::int64_t to) {
     if (!real_time) return static_cast<std::int32_t>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from));
     const std::int64_t ns = to - from;
@@ -50,13 +50,10 @@ void profile_start() { profile_stamp = profile_clock(); }
 
 namespace {
 
-void book(std::uintptr_t key, std::int32_t calls) {
-    const std::int64_t now = profile_clock();
-    const std::int32_t d = profile_interval(profile_stamp, now);
-    profile_stamp = now;
+void book(std::uintptr_t key, std::int32_t us, std::int32_t calls) {
     for (ProfileEntry& row : profile_table) {
         if (row.key == key) {
-            row.total_us += d;
+            row.total_us += us;
             row.count += calls;
         }
     }
@@ -64,8 +61,13 @@ void book(std::uintptr_t key, std::int32_t calls) {
 
 }  // namespace
 
-void profile_stop(std::uintptr_t key) { book(key, 1); }
-void profile_stop_part(std::uintptr_t key) { book(key, 0); }
+void profile_stop(std::uintptr_t key) { book(key, profile_interval(profile_stamp, profile_clock()), 1); }
+
+void profile_stop_shared(const std::uintptr_t* keys, int count) {
+    if (count <= 0) return;
+    const std::int32_t d = profile_interval(profile_stamp, profile_clock());
+    for (int k = 0; k < count; ++k) book(keys[k], d / count + (k == 0 ? d % count : 0), 0);
+}
 
 void profile_report() {
     std::printf("Timing results (average):\n");

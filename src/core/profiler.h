@@ -31,10 +31,10 @@ void profile_use_real_time(bool enabled);
 
 void profile_start();
 void profile_stop(std::uintptr_t key);
-// As profile_stop, without counting a call: more of a call already counted.
-// Both start the next measurement at their reading, so measurements of
-// work done back to back need one reading each.
-void profile_stop_part(std::uintptr_t key);
+// As profile_stop for work that several renders did together (each call
+// already counted): the time since profile_start in equal shares, one to the
+// rows of each of the `count` keys (the first takes what does not divide).
+void profile_stop_shared(const std::uintptr_t* keys, int count);
 // "Timing results (average):" and one "%s %fms" line per row; a row that
 // never ran prints "n/a".
 void profile_report();

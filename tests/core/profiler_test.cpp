@@ -51,6 +51,34 @@ TEST(Profiler, MeasuresWholeMillisecondsPerKeyAndReportsAverages) {
                       "Twirl n/a\n"));
 }
 
+void render_b(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {}
+
+TEST(Profiler, RendersDrawnTogetherShareTheirTimeEqually) {
+    clock_use_source(&FAKE);
+    clock_reset();
+    const ProfileRow rows[] = {{profile_key(render_a), "Twirl"}, {profile_key(render_b), "Adding with clamping"}};
+    profile_set_rows(rows, 2);
+    // 7 ms of rows drawn by both: 3.5 ms each, the odd microsecond to the
+    // first; no call counted.
+    const std::uintptr_t keys[] = {profile_key(render_a), profile_key(render_b)};
+    profile_start();
+    fake_ms += 7;
+    profile_stop_shared(keys, 2);
+    EXPECT_EQ(profile_table[1].total_us, 3500);
+    EXPECT_EQ(profile_table[2].total_us, 3500);
+    profile_start();
+    fake_ms += 1;
+    profile_stop_shared(keys, 0);
+    profile_start();
+    fake_ms += 1;
+    const std::uintptr_t three[] = {profile_key(render_a), profile_key(render_b), profile_key(render_b)};
+    profile_stop_shared(three, 3);
+    EXPECT_EQ(profile_table[1].total_us, 3500 + 334);
+    EXPECT_EQ(profile_table[2].total_us, 3500 + 2 * 333);
+    EXPECT_EQ(profile_table[1].count, 0);
+    EXPECT_EQ(profile_table[2].count, 0);
+}
+
 TEST(Clock, FixedStepNeverDrifts) {
     clock_use_fixed_step(60);
     clock_reset();
