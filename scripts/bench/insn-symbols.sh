@@ -6,7 +6,8 @@
 # NM is the target's nm (arm-none-eabi-nm, aarch64-linux-gnu-nm). Kinds: the
 # compiler's soft-float helpers (s), the maths library's sine and cosine with
 # their helpers, picolibc's and glibc's (m), the player's frame step, the
-# profiler's start and stop, the effects' renders, and every other function.
+# profiler's start and stops, the effects' renders, the starts of their band
+# forms and the player's band runs, and every other function.
 set -euo pipefail
 nm=$1 program=$2
 work=$(mktemp -d)
@@ -20,7 +21,7 @@ paste -d' ' "$work/raw" "$work/names" | awk '
     else if (name ~ /^_?_?(sin|cos|sinf|cosf|sincos|sincosf)$/ || name ~ /^__(kernel_.*|rem_pio2.*|math_.*|branred|ieee754_.*)$/) kind = "m"
     if (name == "player_step") kind = "frame"
     else if (name == "profile_start") kind = "start"
-    else if (name == "profile_stop") kind = "stop"
-    else if (name ~ /_render$/ && name != "music_render") kind = "render"
+    else if (name == "profile_stop" || name == "profile_stop_shared") kind = "stop"
+    else if ((name ~ /_render$/ && name != "music_render") || name ~ /_begin$/) kind = "render"
     print $1, $2, kind, name
   }'

@@ -80,31 +80,34 @@ bool joins_run(const RunMember& later) {
     return true;
 }
 
-// Draws the run: every pass's rows of a band, band by band down the pictures.
-// A run of one pass with rows draws them in one go, as its render would. The
-// profiler gets the run's time in equal shares, one for each pass with rows
-// (timing each pass's rows of each band would read the clock a hundred times
-// a frame).
+// Every pass's rows of a band, band by band down the pictures, `band_rows` at
+// a time. Out of line, so that the instruction counter books it under its
+// own name.
+__attribute__((noinline)) void band_run_render(std::int32_t band_rows) {
+    for (std::int32_t first = 0; first < run_rows; first += band_rows) {
+        const std::int32_t end = first + band_rows < run_rows ? first + band_rows : run_rows;
+        for (int k = 0; k < run_length; ++k) {
+            BandPass& pass = run_passes[k];
+            if (pass.rows != nullptr) pass.rows(pass, first, end);
+        }
+    }
+}
+
+// Draws the run. A run of one pass with rows draws them in one go, as its
+// render would. The profiler gets the run's time in equal shares, one for
+// each pass with rows (timing each pass's rows of each band would read the
+// clock a hundred times a frame).
 void play_run() {
     if (run_length == 0) return;
+    std::uintptr_t keys[MAX_RUN];
     int with_rows = 0;
-    for (int k = 0; k < run_length; ++k) with_rows += run_passes[k].rows != nullptr ? 1 : 0;
+    for (int k = 0; k < run_length; ++k) {
+        if (run_passes[k].rows != nullptr) keys[with_rows++] = run_passes[k].key;
+    }
     if (with_rows > 0) {
-        const std::int32_t band_rows = with_rows > 1 ? BAND_ROWS : run_rows;
         profile_start();
-        for (std::int32_t first = 0; first < run_rows; first += band_rows) {
-            const std::int32_t end = first + band_rows < run_rows ? first + band_rows : run_rows;
-            for (int k = 0; k < run_length; ++k) {
-                BandPass& pass = run_passes[k];
-                if (pass.rows != nullptr) pass.rows(pass, first, end);
-            }
-        }
-        std::uintptr_t keys[MAX_RUN];
-        int count = 0;
-        for (int k = 0; k < run_length; ++k) {
-            if (run_passes[k].rows != nullptr) keys[count++] = run_passes[k].key;
-        }
-        profile_stop_shared(keys, count);
+        band_run_render(with_rows > 1 ? BAND_ROWS : run_rows);
+        profile_stop_shared(keys, with_rows);
     }
     run_length = 0;
     run_rows = 0;
