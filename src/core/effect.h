@@ -56,17 +56,22 @@ constexpr std::int32_t seconds(double s) {
 // once for all of them rather than once each, which on a small data cache is
 // most of what such a render costs. Every pixel gets the same value as the
 // renders one after another would give it. The player forms such runs from
-// consecutive renders whose effects have a band form (below) and whose
-// pictures allow it, and renders everything else whole.
+// consecutive renders whose effects have a band form (below), whose pictures
+// allow it and that share a picture's rows, and renders everything else
+// whole. A run pays where a render reads BAND_PAYING_ROWS or more rows of a
+// picture that one before it in the run read (and so left in the cache); one
+// that does not is drawn render after render, each whole.
+constexpr std::int32_t BAND_PAYING_ROWS = 32;
 constexpr std::int32_t BAND_ROWS = 8;
 constexpr int BAND_DATA_WORDS = 4608;
 
 // How the rows of a band render use each of its entry's pictures.
 enum BandUse : std::uint8_t {
     BAND_UNUSED,
-    BAND_READS_ANY,  // read at any rows (a source that is moved, zoomed or warped)
-    BAND_ROWS_ONLY,  // read or written at the band's own rows only
-    BAND_CHANGED,    // changed at the start, as a whole (a palette)
+    BAND_READS_ANY,      // read at any rows (a source that is moved, zoomed or warped)
+    BAND_ROWS_ONLY,      // read at the band's own rows only, maybe written there too
+    BAND_ROWS_WRITTEN,   // written at the band's own rows only, no more read than written
+    BAND_CHANGED,        // changed at the start, as a whole (a palette)
 };
 
 // One render of a run: what its start worked out for this frame and the
@@ -81,7 +86,8 @@ struct BandPass {
     // cannot. Null: never.
     bool (*take_add)(BandPass& pass, const Bitmap* picture, Bitmap* sum, std::int32_t rows);
     std::uintptr_t key;   // the profiler's key of the render
-    std::int32_t height;  // the rows the pass works down, from 0
+    std::int32_t top;     // the first row the pass works on (0 unless told)
+    std::int32_t height;  // the row after its last
     // The frame's working values, as the effect lays them out.
     alignas(8) std::uint32_t data[BAND_DATA_WORDS];
 };

@@ -57,13 +57,15 @@ RunMember run_members[MAX_RUN];
 int run_length = 0;
 std::int32_t run_rows = 0;
 
+bool rows_only(BandUse use) { return use == BAND_ROWS_ONLY || use == BAND_ROWS_WRITTEN; }
+
 // Whether `later` may join the run: whether every pixel each pass reads
 // still has, band by band, the value it would have with the renders one
 // after another. Rows of the same picture used by both are fine (a band is
 // done by the earlier pass before the later one reaches it); a picture read
 // at other rows is not, where another pass writes its rows, nor is a picture
 // changed at the start that an earlier pass uses.
-bool joins_run(const RunMember& later) {
+bool may_join_run(const RunMember& later) {
     for (int k = 0; k < run_length; ++k) {
         const RunMember& earlier = run_members[k];
         for (int i = 0; i < 3; ++i) {
@@ -72,7 +74,8 @@ bool joins_run(const RunMember& later) {
                 const BandUse b = later.uses[j];
                 if (earlier.pictures[i] == nullptr || earlier.pictures[i] != later.pictures[j]) continue;
                 if (a == BAND_UNUSED || b == BAND_UNUSED || a == BAND_CHANGED) continue;
-                if (a == b && b != BAND_CHANGED) continue;
+                if (rows_only(a) && rows_only(b)) continue;
+                if (a == BAND_READS_ANY && b == BAND_READS_ANY) continue;
                 return false;
             }
         }
@@ -80,12 +83,63 @@ bool joins_run(const RunMember& later) {
     return true;
 }
 
-// Every pass's rows of a band, band by band down the pictures, `band_rows` at
-// a time. Out of line, so that the instruction counter books it under its
-// own name.
-__attribute__((noinline)) void band_run_render(std::int32_t band_rows) {
-    for (std::int32_t first = 0; first < run_rows; first += band_rows) {
-        const std::int32_t end = first + band_rows < run_rows ? first + band_rows : run_rows;
+// Whether the member uses `picture` at the band's rows (read or written).
+bool uses_rows_of(const RunMember& m, const Bitmap* picture) {
+    for (int i = 0; i < 3; ++i) {
+        if (m.pictures[i] == picture && rows_only(m.uses[i])) return true;
+    }
+    return false;
+}
+
+// Whether `later` has business in the run: it uses no picture's rows, the
+// run uses none yet, or they share one. Passes that share nothing only
+// crowd each other out of the cache.
+bool shares_run(const RunMember& later) {
+    bool run_uses_rows = false;
+    for (int k = 0; k < run_length; ++k) {
+        for (int i = 0; i < 3; ++i) run_uses_rows = run_uses_rows || rows_only(run_members[k].uses[i]);
+    }
+    bool later_uses_rows = false;
+    for (int j = 0; j < 3; ++j) {
+        if (!rows_only(later.uses[j])) continue;
+        later_uses_rows = true;
+        for (int k = 0; k < run_length; ++k) {
+            if (uses_rows_of(run_members[k], later.pictures[j])) return true;
+        }
+    }
+    return !run_uses_rows || !later_uses_rows;
+}
+
+// Whether the run pays: a pass reads BAND_PAYING_ROWS rows or more of a
+// picture that a pass before it read (so that the band's lines are in the
+// cache).
+bool run_pays() {
+    for (int later = 1; later < run_length; ++later) {
+        const BandPass& reader = run_passes[later];
+        for (int j = 0; j < 3; ++j) {
+            if (run_members[later].uses[j] != BAND_ROWS_ONLY) continue;
+            for (int k = 0; k < later; ++k) {
+                const BandPass& before = run_passes[k];
+                const std::int32_t top = reader.top > before.top ? reader.top : before.top;
+                const std::int32_t end = reader.height < before.height ? reader.height : before.height;
+                if (end - top < BAND_PAYING_ROWS) continue;
+                for (int i = 0; i < 3; ++i) {
+                    if (run_members[k].uses[i] == BAND_ROWS_ONLY &&
+                        run_members[k].pictures[i] == run_members[later].pictures[j]) {
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// Every pass's rows of a band, band by band down the pictures. Out of line,
+// so that the instruction counter books it under its own name.
+__attribute__((noinline)) void band_run_render() {
+    for (std::int32_t first = 0; first < run_rows; first += BAND_ROWS) {
+        const std::int32_t end = first + BAND_ROWS < run_rows ? first + BAND_ROWS : run_rows;
         for (int k = 0; k < run_length; ++k) {
             BandPass& pass = run_passes[k];
             if (pass.rows != nullptr) pass.rows(pass, first, end);
@@ -93,21 +147,30 @@ __attribute__((noinline)) void band_run_render(std::int32_t band_rows) {
     }
 }
 
-// Draws the run. A run of one pass with rows draws them in one go, as its
-// render would. The profiler gets the run's time in equal shares, one for
-// each pass with rows (timing each pass's rows of each band would read the
-// clock a hundred times a frame).
+// Draws the run: band by band where it pays, otherwise each pass's rows in
+// one go, pass after pass, as their renders would. The profiler gets the
+// time of a run drawn band by band in equal shares, one for each pass with
+// rows (timing each pass's rows of each band would read the clock a hundred
+// times a frame).
 void play_run() {
     if (run_length == 0) return;
-    std::uintptr_t keys[MAX_RUN];
-    int with_rows = 0;
-    for (int k = 0; k < run_length; ++k) {
-        if (run_passes[k].rows != nullptr) keys[with_rows++] = run_passes[k].key;
-    }
-    if (with_rows > 0) {
+    if (run_pays()) {
+        std::uintptr_t keys[MAX_RUN];
+        int with_rows = 0;
+        for (int k = 0; k < run_length; ++k) {
+            if (run_passes[k].rows != nullptr) keys[with_rows++] = run_passes[k].key;
+        }
         profile_start();
-        band_run_render(with_rows > 1 ? BAND_ROWS : run_rows);
+        band_run_render();
         profile_stop_shared(keys, with_rows);
+    } else {
+        for (int k = 0; k < run_length; ++k) {
+            BandPass& pass = run_passes[k];
+            if (pass.rows == nullptr) continue;
+            profile_start();
+            pass.rows(pass, pass.top, pass.height);
+            profile_stop_part(pass.key);
+        }
     }
     run_length = 0;
     run_rows = 0;
@@ -119,11 +182,12 @@ bool join_run(TimelineEntry* e, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::in
     const BandEffect* form = stage.band_effect(e->render);
     if (form == nullptr) return false;
     const RunMember member = {{src1, src2, dst}, {form->src1, form->src2, form->dst}};
-    if (run_length == MAX_RUN || !joins_run(member)) play_run();
+    if (run_length == MAX_RUN || !may_join_run(member) || !shares_run(member)) play_run();
     BandPass& pass = run_passes[run_length];
     pass.rows = nullptr;
     pass.take_add = nullptr;
     pass.key = profile_key(e->render);
+    pass.top = 0;
     pass.height = 0;
     profile_start();
     const bool begun = form->begin(e->state, src1, src2, dst, now - e->start, e->end - e->start, &pass);

@@ -62,6 +62,7 @@ void book(std::uintptr_t key, std::int32_t us, std::int32_t calls) {
 }  // namespace
 
 void profile_stop(std::uintptr_t key) { book(key, profile_interval(profile_stamp, profile_clock()), 1); }
+void profile_stop_part(std::uintptr_t key) { book(key, profile_interval(profile_stamp, profile_clock()), 0); }
 
 void profile_stop_shared(const std::uintptr_t* keys, int count) {
     if (count <= 0) return;

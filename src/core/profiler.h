@@ -31,6 +31,8 @@ void profile_use_real_time(bool enabled);
 
 void profile_start();
 void profile_stop(std::uintptr_t key);
+// As profile_stop without counting a call: more of a call already counted.
+void profile_stop_part(std::uintptr_t key);
 // As profile_stop for work that several renders did together (each call
 // already counted): the time since profile_start in equal shares, one to the
 // rows of each of the `count` keys (the first takes what does not divide).

@@ -244,6 +244,7 @@ bool Copytrans_begin(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std:
     ColourRows* c = start_band_data<ColourRows>(pass);
     if (!copytrans_frame(state, src1, dst, elapsed, duration, c)) return true;
     pass->rows = copytrans_band;
+    pass->top = c->block.dy;
     pass->height = c->block.dy + c->block.h;
     return true;
 }

@@ -135,6 +135,7 @@ bool CopyXfade_begin(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
     CrossfadeRows* x = start_band_data<CrossfadeRows>(pass);
     if (!crossfade_frame(state, src1, src2, dst, elapsed, duration, x)) return true;
     pass->rows = crossfade_band;
+    pass->top = x->block.dy;
     pass->height = x->block.dy + x->block.h;
     return true;
 }

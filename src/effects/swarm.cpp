@@ -153,33 +153,37 @@ void split_rows(std::uint32_t* pixels, std::int32_t width, std::uint32_t cell, i
     }
 }
 
-// The glows that reach a band: its whole cells, the top rows of its split
-// cells and the bottom rows of the band above's. A split cell with bit 2 set
-// starts on the band's last row (one row in it), otherwise on the row before
-// (two rows).
-void glow_band(const GlowRows& g, std::int32_t band) {
-    if (band > 0) {
-        for (int i = g.starts[2 * band - 1]; i < g.starts[2 * band]; ++i) {
+// The glows that reach rows [first, end), whole bands from a band's first
+// row in order down the picture (the last may end early, at the picture's
+// last row): the bottom rows of the split cells of the band above the first,
+// then band by band the whole cells and the split ones, these whole where the
+// next band is in the range too, else their top rows. A split cell with bit
+// 2 set starts on its band's last row (one row in it), otherwise on the row
+// before (two rows).
+void swarm_rows(BandPass& pass, std::int32_t first, std::int32_t end) {
+    const GlowRows& g = band_data<GlowRows>(pass);
+    const std::int32_t first_band = first / BAND_ROWS;
+    if (first_band > 0) {
+        for (int i = g.starts[2 * first_band - 1]; i < g.starts[2 * first_band]; ++i) {
             const std::uint32_t cell = g.cells[i];
             split_rows(g.pixels, g.width, cell, (cell & 4) != 0 ? 1 : 2, 3);
         }
     }
-    if (band >= MAX_GLOW_BANDS) return;
-    for (int i = g.starts[2 * band]; i < g.starts[2 * band + 1]; ++i) {
-        const std::uint32_t cell = g.cells[i];
-        draw_glow(g.pixels + (cell >> 3), g.width, GLOW_TABLE[cell & 3]);
+    for (std::int32_t band = first_band; band * BAND_ROWS < end; ++band) {
+        for (int i = g.starts[2 * band]; i < g.starts[2 * band + 1]; ++i) {
+            const std::uint32_t cell = g.cells[i];
+            draw_glow(g.pixels + (cell >> 3), g.width, GLOW_TABLE[cell & 3]);
+        }
+        const bool next_in_range = (band + 1) * BAND_ROWS < end;
+        for (int i = g.starts[2 * band + 1]; i < g.starts[2 * band + 2]; ++i) {
+            const std::uint32_t cell = g.cells[i];
+            if (next_in_range) {
+                draw_glow(g.pixels + (cell >> 3), g.width, GLOW_TABLE[cell & 3]);
+            } else {
+                split_rows(g.pixels, g.width, cell, 0, (cell & 4) != 0 ? 1 : 2);
+            }
+        }
     }
-    for (int i = g.starts[2 * band + 1]; i < g.starts[2 * band + 2]; ++i) {
-        const std::uint32_t cell = g.cells[i];
-        split_rows(g.pixels, g.width, cell, 0, (cell & 4) != 0 ? 1 : 2);
-    }
-}
-
-// Rows [first, end): whole bands from a band's first row, in order down the
-// picture (the last band may end early, at the picture's last row).
-void swarm_rows(BandPass& pass, std::int32_t first, std::int32_t end) {
-    const GlowRows& g = band_data<GlowRows>(pass);
-    for (std::int32_t band = first / BAND_ROWS; band * BAND_ROWS < end; ++band) glow_band(g, band);
 }
 
 }  // namespace
@@ -204,7 +208,10 @@ bool swarm_begin(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t 
         return false;
     }
     GlowRows* g = start_band_data<GlowRows>(pass);
-    std::uint16_t counts[2 * MAX_GLOW_BANDS] = {};
+    // Two sort keys a band, for the bands the picture has.
+    const int keys = 2 * ((dst->height + BAND_ROWS - 1) / BAND_ROWS);
+    std::uint16_t counts[2 * MAX_GLOW_BANDS];
+    std::fill(counts, counts + keys, std::uint16_t{0});
     int drawn = 0;
     const std::int32_t width = dst->width;
     move_balls(p, elapsed, dst, [&](int column, int row, int colour) {
@@ -219,11 +226,9 @@ bool swarm_begin(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t 
     g->pixels = pixels32(dst);
     g->width = width;
     g->starts[0] = 0;
-    for (int k = 0; k < 2 * MAX_GLOW_BANDS; ++k) {
-        g->starts[k + 1] = static_cast<std::uint16_t>(g->starts[k] + counts[k]);
-    }
+    for (int k = 0; k < keys; ++k) g->starts[k + 1] = static_cast<std::uint16_t>(g->starts[k] + counts[k]);
     std::uint16_t next[2 * MAX_GLOW_BANDS];
-    std::copy(g->starts, g->starts + 2 * MAX_GLOW_BANDS, next);
+    std::copy(g->starts, g->starts + keys, next);
     for (int i = 0; i < drawn; ++i) g->cells[next[drawn_keys[i]]++] = drawn_cells[i];
     pass->rows = swarm_rows;
     pass->height = dst->height;

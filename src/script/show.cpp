@@ -67,19 +67,22 @@ constexpr Effect FADEM            = {fadem_init,           fadem_render,        
 constexpr Effect SWARM            = {swarm_init,           swarm_render,           swarm_done,           nullptr,           swarm_reset,   "Swarm",              0, nullptr};
 
 // The effects whose renders can run in bands (core/effect.h), and how their
-// rows use the entry's src1, src2 and dst.
+// rows use the entry's src1, src2 and dst. The warps' and the swarm's rows
+// read no more of dst than they write (the glows add to the pixels they
+// touch).
 constexpr BandUse ANY = BAND_READS_ANY;
 constexpr BandUse ROWS = BAND_ROWS_ONLY;
+constexpr BandUse WRITTEN = BAND_ROWS_WRITTEN;
 constexpr BandUse UNUSED = BAND_UNUSED;
 constexpr BandEffect BAND_FORMS[] = {
-    {AddCombine_render, AddCombine_begin, ROWS,         ROWS,   ROWS,   true},
-    {twirl_render,      twirl_begin,      ANY,          UNUSED, ROWS,   false},
-    {wobble_render,     wobble_begin,     ANY,          UNUSED, ROWS,   false},
-    {ripple_render,     ripple_begin,     ANY,          UNUSED, ROWS,   false},
-    {Copytrans_render,  Copytrans_begin,  ANY,          UNUSED, ROWS,   false},
-    {CopyXfade_render,  CopyXfade_begin,  ANY,          ANY,    ROWS,   false},
-    {swarm_render,      swarm_begin,      UNUSED,       UNUSED, ROWS,   false},
-    {paladjust_render,  paladjust_begin,  BAND_CHANGED, UNUSED, UNUSED, false},
+    {AddCombine_render, AddCombine_begin, ROWS,         ROWS,   ROWS,    true},
+    {twirl_render,      twirl_begin,      ANY,          UNUSED, WRITTEN, false},
+    {wobble_render,     wobble_begin,     ANY,          UNUSED, WRITTEN, false},
+    {ripple_render,     ripple_begin,     ANY,          UNUSED, WRITTEN, false},
+    {Copytrans_render,  Copytrans_begin,  ANY,          UNUSED, ROWS,    false},
+    {CopyXfade_render,  CopyXfade_begin,  ANY,          ANY,    ROWS,    false},
+    {swarm_render,      swarm_begin,      UNUSED,       UNUSED, WRITTEN, false},
+    {paladjust_render,  paladjust_begin,  BAND_CHANGED, UNUSED, UNUSED,  false},
 };
 
 constexpr PictureId NONE = NO_PICTURE;

@@ -423,10 +423,11 @@ TEST_F(PlayerTest, MusicPausesWithTheShowAndFollowsSeeks) {
 
 }  // namespace
 
-// Band renders (core/effect.h). Four kinds, each logging its start and its
+// Band renders (core/effect.h). Five kinds, each logging its start and its
 // rows: W draws picture dst's rows and takes over an add of them; A adds
-// src2's rows into dst = src1; R reads src1 at any rows and draws dst's; C
-// changes src1 as a whole at its start.
+// src2's rows into dst = src1; B adds src1's rows into dst's; R reads src1
+// at any rows and adds into dst's rows; C changes src1 as a whole at its
+// start.
 std::vector<std::string> band_log;
 Bitmap band_pictures[3];
 Bitmap* band_picture(std::int32_t id) { return id >= 0 && id < 3 ? &band_pictures[id] : nullptr; }
@@ -449,12 +450,13 @@ bool band_begin(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32
     pass->data[0] = NAME;
     pass->rows = NAME == 'C' ? nullptr : band_rows;
     pass->take_add = NAME == 'W' ? band_take_add : nullptr;
-    pass->height = 16;
+    pass->height = BAND_PAYING_ROWS;
     return true;
 }
 constexpr BandEffect BAND_KINDS[] = {
-    {band_whole<'W'>, band_begin<'W'>, BAND_UNUSED, BAND_UNUSED, BAND_ROWS_ONLY, false},
+    {band_whole<'W'>, band_begin<'W'>, BAND_UNUSED, BAND_UNUSED, BAND_ROWS_WRITTEN, false},
     {band_whole<'A'>, band_begin<'A'>, BAND_ROWS_ONLY, BAND_ROWS_ONLY, BAND_ROWS_ONLY, true},
+    {band_whole<'B'>, band_begin<'B'>, BAND_ROWS_ONLY, BAND_UNUSED, BAND_ROWS_ONLY, false},
     {band_whole<'R'>, band_begin<'R'>, BAND_READS_ANY, BAND_UNUSED, BAND_ROWS_ONLY, false},
     {band_whole<'C'>, band_begin<'C'>, BAND_CHANGED, BAND_UNUSED, BAND_UNUSED, false},
 };
@@ -484,8 +486,8 @@ TEST_F(PlayerTest, BandRendersRunBandByBandAndAnAddIsTakenOver) {
     TimelineEntry a[] = {band_entry(band_whole<'A'>, 0, 1, 0), END};
     TimelineEntry r[] = {band_entry(band_whole<'R'>, 2, -1, 0), END};
     TimelineEntry* list[] = {w, a, r, nullptr};
-    EXPECT_EQ(second_frame(list),
-              (std::vector<std::string>{"begin W", "begin A", "W+", "begin R", "W0", "R0", "W8", "R8"}));
+    EXPECT_EQ(second_frame(list), (std::vector<std::string>{"begin W", "begin A", "W+", "begin R", "W0", "R0", "W8",
+                                                            "R8", "W16", "R16", "W24", "R24"}));
 }
 
 TEST_F(PlayerTest, BandRunEndsWhereItsPicturesDoNotAllow) {
@@ -502,4 +504,20 @@ TEST_F(PlayerTest, BandRunEndsWhereItsPicturesDoNotAllow) {
     // Each run here has one pass with rows, which draws them in one go.
     EXPECT_EQ(second_frame(list), (std::vector<std::string>{"begin W", "W0", "begin R", "R0", "begin C", "begin W",
                                                             "W0", "begin W", "W0"}));
+}
+
+TEST_F(PlayerTest, BandRunIsDrawnBandByBandOnlyWhereItPays) {
+    // W draws 1 and B reads it: B's rows are not in the cache for having
+    // been written, so that run is drawn pass after pass. W then draws 2,
+    // which shares no picture with the run: it starts a run of its own, which
+    // R ends (it reads 2 at any rows). R and B both read 0: band by band.
+    TimelineEntry w[] = {band_entry(band_whole<'W'>, -1, -1, 1), END};
+    TimelineEntry b[] = {band_entry(band_whole<'B'>, 1, -1, 0), END};
+    TimelineEntry w2[] = {band_entry(band_whole<'W'>, -1, -1, 2), END};
+    TimelineEntry r[] = {band_entry(band_whole<'R'>, 2, -1, 0), END};
+    TimelineEntry b2[] = {band_entry(band_whole<'B'>, 0, -1, 0), END};
+    TimelineEntry* list[] = {w, b, w2, r, b2, nullptr};
+    EXPECT_EQ(second_frame(list),
+              (std::vector<std::string>{"begin W", "begin B", "W0", "B0", "begin W", "W0", "begin R", "begin B", "R0",
+                                        "B0", "R8", "B8", "R16", "B16", "R24", "B24"}));
 }

@@ -169,6 +169,9 @@ sixbit_tile_block_add_arm:
     stmia r1!, {r8, r9, r10, r11}
     .endm
 1:
+    @ The row's sum line first, before this row's stores join the write
+    @ buffer that a line fill waits for.
+    ldr r12, [r1]
     block_four
     block_four
     @ The next row: back eight steps, on by the row's steps.
