@@ -89,14 +89,14 @@ struct BandPass {
     std::int32_t top;     // the first row the pass works on (0 unless told)
     std::int32_t height;  // the row after its last
     // The frame's working values, as the effect lays them out.
-    alignas(8) std::uint32_t data[BAND_DATA_WORDS];
+    alignas(16) std::uint32_t data[BAND_DATA_WORDS];
 };
 
 // The pass's working values as the effect's own record T: started by its
 // begin (which sets every field), read back by its rows.
 template <class T>
 T* start_band_data(BandPass* pass) {
-    static_assert(sizeof(T) <= sizeof pass->data && alignof(T) <= 8 && std::is_trivially_destructible_v<T>);
+    static_assert(sizeof(T) <= sizeof pass->data && alignof(T) <= 16 && std::is_trivially_destructible_v<T>);
     return ::new (static_cast<void*>(pass->data)) T;
 }
 template <class T>
