@@ -21,7 +21,7 @@ paste -d' ' "$work/raw" "$work/names" | awk '
     else if (name ~ /^_?_?(sin|cos|sinf|cosf|sincos|sincosf)$/ || name ~ /^__(kernel_.*|rem_pio2.*|math_.*|branred|ieee754_.*)$/) kind = "m"
     if (name == "player_step") kind = "frame"
     else if (name == "profile_start") kind = "start"
-    else if (name == "profile_stop" || name == "profile_stop_shared") kind = "stop"
+    else if (name == "profile_stop" || name == "profile_stop_part" || name == "profile_stop_shared") kind = "stop"
     else if ((name ~ /_render$/ && name != "music_render") || name ~ /_begin$/) kind = "render"
     print $1, $2, kind, name
   }'

@@ -147,6 +147,9 @@ __attribute__((noinline)) void band_run_render() {
     }
 }
 
+// One pass's rows, all of them. Out of line, as band_run_render.
+__attribute__((noinline)) void pass_render(BandPass& pass) { pass.rows(pass, pass.top, pass.height); }
+
 // Draws the run: band by band where it pays, otherwise each pass's rows in
 // one go, pass after pass, as their renders would. The profiler gets the
 // time of a run drawn band by band in equal shares, one for each pass with
@@ -168,7 +171,7 @@ void play_run() {
             BandPass& pass = run_passes[k];
             if (pass.rows == nullptr) continue;
             profile_start();
-            pass.rows(pass, pass.top, pass.height);
+            pass_render(pass);
             profile_stop_part(pass.key);
         }
     }
