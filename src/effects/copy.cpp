@@ -67,6 +67,13 @@ const WeightedCopyParams& weighted_params_of(EffectState state) {
 
 }  // namespace
 
+bool block_rows_within(const CopyBlock& block, std::int32_t first, std::int32_t end, std::int32_t* top,
+                       std::int32_t* bottom) {
+    *top = std::max(first, block.dy);
+    *bottom = std::min(end, block.dy + block.h);
+    return *top < *bottom;
+}
+
 float copy_time(std::int32_t elapsed, std::int32_t duration) {
     return static_cast<float>(elapsed) * (1.0f / static_cast<float>(duration));
 }
@@ -217,9 +224,8 @@ bool copytrans_frame(EffectState state, Bitmap* src1, Bitmap* dst, std::int32_t 
 // Clamped addition of the palette colours onto the block's rows in [first, end).
 void copytrans_rows(const ColourRows& c, std::int32_t first, std::int32_t end) {
     const CopyBlock& b = c.block;
-    const std::int32_t top = std::max(first, b.dy);
-    const std::int32_t bottom = std::min(end, b.dy + b.h);
-    if (top >= bottom) return;
+    std::int32_t top, bottom;
+    if (!block_rows_within(b, first, end, &top, &bottom)) return;
     const std::uint8_t* s = c.s + static_cast<std::ptrdiff_t>(top - b.dy) * c.source_width;
     std::uint32_t* d = c.d + static_cast<std::ptrdiff_t>(top) * c.dest_width + b.dx;
     for (std::int32_t y = top; y < bottom; ++y, s += c.source_width, d += c.dest_width) {

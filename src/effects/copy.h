@@ -65,6 +65,11 @@ float copy_time(std::int32_t elapsed, std::int32_t duration);
 bool copy_rectangle(const CopyParams& params, float t, std::int32_t src_width, std::int32_t src_height,
                     std::int32_t dst_width, std::int32_t dst_height, CopyBlock* block);
 
+// The destination rows of the block within [first, end), as [*top, *bottom);
+// false when there are none.
+bool block_rows_within(const CopyBlock& block, std::int32_t first, std::int32_t end, std::int32_t* top,
+                       std::int32_t* bottom);
+
 // The weight at time fraction t and elapsed microseconds, clamped to 0..1.
 float copy_weight(const WeightedCopyParams& params, float t, std::int32_t elapsed);
 

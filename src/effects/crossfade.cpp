@@ -3,7 +3,6 @@
 // clamped add onto the destination.
 #include "effects/crossfade.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "core/fatal.h"
@@ -96,9 +95,8 @@ bool crossfade_frame(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
 // The block's rows in [first, end).
 void crossfade_rows(const CrossfadeRows& x, std::int32_t first, std::int32_t end) {
     const CopyBlock& b = x.block;
-    const std::int32_t top = std::max(first, b.dy);
-    const std::int32_t bottom = std::min(end, b.dy + b.h);
-    if (top >= bottom) return;
+    std::int32_t top, bottom;
+    if (!block_rows_within(b, first, end, &top, &bottom)) return;
     const std::ptrdiff_t source = static_cast<std::ptrdiff_t>(top - b.dy) * x.source_width;
     const std::uint8_t* s1 = x.s1 + source;
     const std::uint8_t* s2 = x.s2 + source;

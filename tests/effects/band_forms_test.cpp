@@ -128,23 +128,25 @@ TEST(BandForms, CopytransAndCopyXfadeBlocks) {
     TestPicture source1(160, 512, DEPTH_CLUT), source2(160, 512, DEPTH_CLUT), screen(160, 128, DEPTH_TRUECOLOR);
     fill_indices(source1, 6);
     fill_indices(source2, 7);
+    struct Copy {
+        const char* name;
+        EffectRender render;
+        EffectBegin begin;
+        Bitmap* src2;
+    } copies[] = {{"Copytrans", Copytrans_render, Copytrans_begin, nullptr},
+                  {"CopyXfade", CopyXfade_render, CopyXfade_begin, source2}};
     int index = 0;
     for (WeightedCopyParams& record : records) {
         const auto state = reinterpret_cast<EffectState>(&record);
         for (std::int32_t elapsed : {0, 333333, 999999}) {
-            fill_words(screen, 8);
-            Copytrans_render(state, source1, nullptr, screen, elapsed, 1000000);
-            const auto trans_whole = words_of(screen);
-            fill_words(screen, 8);
-            run_bands(*begun(Copytrans_begin, state, source1, nullptr, screen, elapsed, 1000000));
-            EXPECT_EQ(words_of(screen), trans_whole) << "Copytrans, record " << index << " at " << elapsed;
-
-            fill_words(screen, 9);
-            CopyXfade_render(state, source1, source2, screen, elapsed, 1000000);
-            const auto xfade_whole = words_of(screen);
-            fill_words(screen, 9);
-            run_bands(*begun(CopyXfade_begin, state, source1, source2, screen, elapsed, 1000000));
-            EXPECT_EQ(words_of(screen), xfade_whole) << "CopyXfade, record " << index << " at " << elapsed;
+            for (const Copy& copy : copies) {
+                fill_words(screen, 8);
+                copy.render(state, source1, copy.src2, screen, elapsed, 1000000);
+                const auto whole = words_of(screen);
+                fill_words(screen, 8);
+                run_bands(*begun(copy.begin, state, source1, copy.src2, screen, elapsed, 1000000));
+                EXPECT_EQ(words_of(screen), whole) << copy.name << ", record " << index << " at " << elapsed;
+            }
         }
         ++index;
     }
