@@ -521,3 +521,12 @@ TEST_F(PlayerTest, BandRunIsDrawnBandByBandOnlyWhereItPays) {
               (std::vector<std::string>{"begin W", "begin B", "W0", "B0", "begin W", "W0", "begin R", "begin B", "R0",
                                         "B0", "R8", "B8", "R16", "B16", "R24", "B24"}));
 }
+
+TEST_F(PlayerTest, BandRunEndsBeforeAPassReadsAtAnyRowsWhatItDraws) {
+    // B draws picture 0's rows; R reads picture 0 at any rows (and adds into
+    // its rows): R may only start once B has drawn every band.
+    TimelineEntry b[] = {band_entry(band_whole<'B'>, 1, -1, 0), END};
+    TimelineEntry r[] = {band_entry(band_whole<'R'>, 0, -1, 0), END};
+    TimelineEntry* list[] = {b, r, nullptr};
+    EXPECT_EQ(second_frame(list), (std::vector<std::string>{"begin B", "B0", "begin R", "R0"}));
+}
