@@ -193,9 +193,11 @@ bool join_run(TimelineEntry* e, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::in
     pass.top = 0;
     pass.height = 0;
     profile_start();
-    const bool begun = form->begin(e->state, src1, src2, dst, now - e->start, e->end - e->start, &pass);
+    if (!form->begin(e->state, src1, src2, dst, now - e->start, e->end - e->start, &pass)) {
+        profile_stop_part(pass.key);  // the render that follows is the call
+        return false;
+    }
     profile_stop(pass.key);
-    if (!begun) return false;
     // An add of the picture that the pass just before draws: that pass adds
     // each row as it draws it, so the picture is not read back.
     if (form->adds_src2 && run_length > 0 && src1 == dst && src2 != dst) {
