@@ -12,12 +12,9 @@
 
 namespace {
 
-// Whether all 256 entries of a weighted table are 0. The record's tables
-// are 16-byte aligned, which lets a vector unit read them whole.
-bool all_zero(const std::uint32_t (&table)[256]) {
-    const auto* entries = static_cast<const std::uint32_t*>(__builtin_assume_aligned(table, 16));
+bool all_zero(const std::uint32_t* table) {
     std::uint32_t any = 0;
-    for (int i = 0; i < 256; ++i) any |= entries[i];
+    for (int i = 0; i < 256; ++i) any |= table[i];
     return any == 0;
 }
 
@@ -40,8 +37,8 @@ struct CrossfadeRows {
     CopyBlock block;
     bool only_first;
     bool only_second;
-    alignas(16) std::uint32_t weighted1[256];
-    alignas(16) std::uint32_t weighted2[256];
+    std::uint32_t weighted1[256];
+    std::uint32_t weighted2[256];
 };
 
 // The frame's checks and values; false when it draws nothing.
