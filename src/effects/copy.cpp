@@ -48,12 +48,17 @@ void walk_block(const Source* source, std::int32_t source_width, Dest* dest, std
     }
 }
 
-// Clamped addition of palette colours onto the block, a row at a time.
-void add_colours(const Bitmap* source, Bitmap* dest, const CopyBlock& block, const std::uint32_t* table) {
-    if (block.w <= 0 || block.h <= 0) return;
-    const std::uint8_t* s = pixels8(source) + static_cast<std::ptrdiff_t>(block.sy) * source->width + block.sx;
-    std::uint32_t* d = pixels32(dest) + static_cast<std::ptrdiff_t>(block.dy) * dest->width + block.dx;
-    for (std::int32_t y = 0; y < block.h; ++y) {
+// Clamped addition of palette colours onto the block's rows within
+// [first, end), a row at a time.
+void add_colours(const Bitmap* source, Bitmap* dest, const CopyBlock& block, const std::uint32_t* table,
+                 std::int32_t first, std::int32_t end) {
+    if (block.w <= 0) return;
+    std::int32_t top, bottom;
+    if (!block_rows_within(block, first, end, &top, &bottom)) return;
+    const std::uint8_t* s =
+        pixels8(source) + static_cast<std::ptrdiff_t>(block.sy + top - block.dy) * source->width + block.sx;
+    std::uint32_t* d = pixels32(dest) + static_cast<std::ptrdiff_t>(top) * dest->width + block.dx;
+    for (std::int32_t y = top; y < bottom; ++y) {
         add_colour_row(s, d, block.w, table);
         s += source->width;
         d += dest->width;
@@ -158,7 +163,7 @@ void Copyadd_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::
         walk_block(pixels32(src1), src1->width, pixels32(dst), dst->width, block,
                    [](std::uint32_t& d, std::uint32_t s) { d = pixel_add_clamped(d, s); });
     } else if (src1->depth == DEPTH_CLUT && dst->depth == DEPTH_TRUECOLOR) {
-        add_colours(src1, dst, block, src1->palette);
+        add_colours(src1, dst, block, src1->palette, block.dy, block.dy + block.h);
     } else if (src1->depth == DEPTH_CLUT && dst->depth == DEPTH_CLUT) {
         // Indices cannot be added: between CLUT pictures this is a plain copy.
         walk_block(pixels8(src1), src1->width, pixels8(dst), dst->width, block,
@@ -175,13 +180,11 @@ EffectState Copytrans_init(void* params, Bitmap*, Bitmap*, std::int32_t) {
 
 namespace {
 
-// A Copytrans frame: the block, its rows' start, and the palette table
-// (scaled for this frame unless the weight is whole).
+// A Copytrans frame: the pictures, the block and the palette table (scaled
+// for this frame unless the weight is whole).
 struct ColourRows {
-    const std::uint8_t* s;  // the block's top left source pixel
-    std::int32_t source_width;
-    std::uint32_t* d;  // the destination's first pixel
-    std::int32_t dest_width;
+    const Bitmap* source;
+    Bitmap* dest;
     CopyBlock block;
     const std::uint32_t* table;
     std::uint32_t scaled[256];
@@ -212,29 +215,15 @@ bool copytrans_frame(EffectState state, Bitmap* src1, Bitmap* dst, std::int32_t 
         scale_palette(src1->palette, weight, c->scaled);
         c->table = c->scaled;
     }
-    const CopyBlock& b = c->block;
-    if (b.w <= 0 || b.h <= 0) return false;
-    c->source_width = src1->width;
-    c->s = pixels8(src1) + static_cast<std::ptrdiff_t>(b.sy) * src1->width + b.sx;
-    c->dest_width = dst->width;
-    c->d = pixels32(dst);
+    if (c->block.w <= 0 || c->block.h <= 0) return false;
+    c->source = src1;
+    c->dest = dst;
     return true;
 }
 
-// Clamped addition of the palette colours onto the block's rows in [first, end).
-void copytrans_rows(const ColourRows& c, std::int32_t first, std::int32_t end) {
-    const CopyBlock& b = c.block;
-    std::int32_t top, bottom;
-    if (!block_rows_within(b, first, end, &top, &bottom)) return;
-    const std::uint8_t* s = c.s + static_cast<std::ptrdiff_t>(top - b.dy) * c.source_width;
-    std::uint32_t* d = c.d + static_cast<std::ptrdiff_t>(top) * c.dest_width + b.dx;
-    for (std::int32_t y = top; y < bottom; ++y, s += c.source_width, d += c.dest_width) {
-        add_colour_row(s, d, b.w, c.table);
-    }
-}
-
 void copytrans_band(BandPass& pass, std::int32_t first, std::int32_t end) {
-    copytrans_rows(band_data<ColourRows>(pass), first, end);
+    const ColourRows& c = band_data<ColourRows>(pass);
+    add_colours(c.source, c.dest, c.block, c.table, first, end);
 }
 
 }  // namespace
@@ -242,7 +231,9 @@ void copytrans_band(BandPass& pass, std::int32_t first, std::int32_t end) {
 void Copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed,
                       std::int32_t duration) {
     ColourRows c;
-    if (copytrans_frame(state, src1, dst, elapsed, duration, &c)) copytrans_rows(c, 0, c.block.dy + c.block.h);
+    if (copytrans_frame(state, src1, dst, elapsed, duration, &c)) {
+        add_colours(src1, dst, c.block, c.table, c.block.dy, c.block.dy + c.block.h);
+    }
 }
 
 bool Copytrans_begin(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed,

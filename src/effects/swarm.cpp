@@ -1,5 +1,6 @@
 // The particle swarm: attractor path, ball motion and the glows.
-// Module-wide: the array of 4096 balls.
+// Module-wide: the array of 4096 balls, and the cells of the balls drawn in
+// a frame before the band form sorts them.
 #include "effects/swarm.h"
 
 #include <algorithm>

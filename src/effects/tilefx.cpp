@@ -33,6 +33,34 @@ void index_block(std::uint8_t* out, std::int32_t width, const std::uint8_t* map,
     }
 }
 
+void check_map_size(const Bitmap* map) {
+    if (map->width != MAP_SIDE || map->height != MAP_SIDE) fatal_error("tilefx - sourcemap must be 256x256");
+}
+
+void check_grid_fits(const Bitmap* dst) {
+    if ((dst->width / BLOCK + 1) * (dst->height / BLOCK + 1) > TILE_GRID_POINTS) {
+        fatal_error("tilefx - destination too big for the tile grid");
+    }
+}
+
+// Block rows [first, end) of a truecolor picture `width` pixels wide from
+// `grid`, each a band of blocks between two rows of the grid; each pixel is
+// also added into sum, unless that is null.
+void draw_block_rows(std::uint32_t* out, std::uint32_t* sum, std::int32_t width, std::int32_t first,
+                     std::int32_t end, const std::uint8_t* map, const std::uint32_t* palette, const GridPoint* grid) {
+    const std::int32_t across = width / BLOCK;
+    const std::int32_t stride = across + 1;
+    for (std::int32_t j = first; j < end; ++j) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * BLOCK * width;
+        const GridPoint* top = &grid[j * stride];
+        if (sum != nullptr) {
+            tile_band_add(out + at, sum + at, width, across, map, palette, top, top + stride);
+        } else {
+            tile_band(out + at, width, across, map, palette, top, top + stride);
+        }
+    }
+}
+
 // A band pass: the grid and where it is drawn, and the picture its rows
 // are also added into, if any.
 struct TileRows {
@@ -47,20 +75,13 @@ struct TileRows {
     GridPoint grid[TILE_GRID_POINTS];
 };
 
-// The block rows of the band [first, end): whole bands of 8 rows.
+// The block rows of rows [first, end), from a band's first row.
 void tile_rows(BandPass& pass, std::int32_t first, std::int32_t end) {
     static_assert(BAND_ROWS == BLOCK);
     const TileRows& t = band_data<TileRows>(pass);
-    const std::int32_t stride = t.across + 1;
-    for (std::int32_t j = first / BLOCK; j * BLOCK < end && j < t.down; ++j) {
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(j) * BLOCK * t.width;
-        const GridPoint* top = &t.grid[j * stride];
-        if (t.sum != nullptr) {
-            tile_band_add(t.out + at, t.sum + at, t.width, t.across, t.map, t.palette, top, top + stride);
-        } else {
-            tile_band(t.out + at, t.width, t.across, t.map, t.palette, top, top + stride);
-        }
-    }
+    const std::int32_t end_block = (end + BLOCK - 1) / BLOCK;
+    draw_block_rows(t.out, t.sum, t.width, first / BLOCK, end_block < t.down ? end_block : t.down, t.map,
+                    t.palette, t.grid);
 }
 
 // The add that follows, when it adds exactly the blocks drawn (the whole
@@ -84,10 +105,8 @@ bool tile_pass_possible(const Bitmap* map, const Bitmap* dst) {
 GridPoint* tile_pass_grid(BandPass* pass) { return start_band_data<TileRows>(pass)->grid; }
 
 bool tilefx_begin(Bitmap* map, Bitmap* dst, BandPass* pass) {
-    if (map->width != MAP_SIDE || map->height != MAP_SIDE) fatal_error("tilefx - sourcemap must be 256x256");
-    if ((dst->width / BLOCK + 1) * (dst->height / BLOCK + 1) > TILE_GRID_POINTS) {
-        fatal_error("tilefx - destination too big for the tile grid");
-    }
+    check_map_size(map);
+    check_grid_fits(dst);
     TileRows& t = band_data<TileRows>(*pass);
     t.dst = dst;
     t.out = pixels32(dst);
@@ -121,20 +140,14 @@ void build_sine_tables() {
 }
 
 void tilefx(Bitmap* map, Bitmap* dst) {
-    if (map->width != MAP_SIDE || map->height != MAP_SIDE) fatal_error("tilefx - sourcemap must be 256x256");
+    check_map_size(map);
     if (map->depth != DEPTH_CLUT) return;
-    if ((dst->width / BLOCK + 1) * (dst->height / BLOCK + 1) > TILE_GRID_POINTS) {
-        fatal_error("tilefx - destination too big for the tile grid");
-    }
+    check_grid_fits(dst);
     const std::uint8_t* source = pixels8(map);
     const std::int32_t width = dst->width;
     const std::int32_t stride = width / BLOCK + 1;
     if (dst->depth == DEPTH_TRUECOLOR) {
-        // A band of blocks at a time, between two rows of the grid.
-        for (std::int32_t j = 0; j < dst->height / BLOCK; ++j) {
-            tile_band(pixels32(dst) + j * BLOCK * width, width, width / BLOCK, source, map->palette,
-                      &TileGrid[j * stride], &TileGrid[(j + 1) * stride]);
-        }
+        draw_block_rows(pixels32(dst), nullptr, width, 0, dst->height / BLOCK, source, map->palette, TileGrid);
     } else if (dst->depth == DEPTH_CLUT) {
         for (std::int32_t j = 0; j < dst->height / BLOCK; ++j) {
             for (std::int32_t i = 0; i < width / BLOCK; ++i) {
