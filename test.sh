@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test, and runs every script the README
 # names at least briefly, so none can rot unseen:
+#   - first, in seconds, that every library of a program cross-built for
+#     arm64 resolves to an arm64 package (scripts/check-cross-libs.sh), as
+#     the arm64 package build at the end needs;
 #   - the normal build and an AddressSanitizer + UndefinedBehaviorSanitizer
 #     build, each with its own tests;
 #   - Release builds of the programs with GCC and with clang;
@@ -87,6 +90,9 @@ serve_once() {
   rm -f "$log"
 }
 
+# A cross build's missing runtime shows in seconds here, not after the
+# packages' builds at the end.
+step "the arm64 packages' libraries resolve (scripts/check-cross-libs.sh)" scripts/check-cross-libs.sh arm64
 # The builds the tests need stop the run when they fail.
 step "build (RelWithDebInfo)" configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 step "build with the sanitizers (Debug)" configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug \

@@ -12,8 +12,10 @@
 #   --bench    valgrind, for the x86-64 instruction counts
 #   --tests    all of the above: what ./test.sh runs (with --cross arm64)
 #   --cross ARCH  cross-building the Debian packages for ARCH (arm64, armhf):
-#              ARCH added to dpkg's architectures, crossbuild-essential-ARCH,
-#              the Build-Depends for ARCH (apt-get build-dep -a ARCH) and
+#              ARCH added to dpkg's architectures, crossbuild-essential-ARCH
+#              with ARCH's C++ runtime (libstdc++6:ARCH, which the package
+#              build's dpkg-shlibdeps needs; scripts/check-cross-libs.sh
+#              checks it), the Build-Depends for ARCH (apt-get build-dep -a ARCH) and
 #              qemu-user-binfmt, with its format for ARCH registered so that
 #              this machine runs ARCH's programs
 # When everything is there it only looks (no apt-get update, about a second).
@@ -54,7 +56,11 @@ while [ $# -gt 0 ]; do
         *) echo "install-deps.sh: --cross needs an architecture: arm64 or armhf" >&2; exit 2 ;;
       esac
       cross+=("$2")
-      packages+=("crossbuild-essential-$2" qemu-user-binfmt)
+      # The C++ runtime for ARCH beside the cross compiler's own copy: the
+      # package build's dpkg-shlibdeps finds libstdc++.so.6 only through an
+      # ARCH package (what a Debian cross build takes as build-essential,
+      # like libc6-dev:ARCH, and so names in no Build-Depends).
+      packages+=("crossbuild-essential-$2" "libstdc++6:$2" qemu-user-binfmt)
       shift ;;
     -h | --help) sed -n '2,/^set -/{/^#/p}' "$0" | cut -c3-; exit 0 ;;
     *) echo "install-deps.sh: unknown flag $1 (see --help)" >&2; exit 2 ;;

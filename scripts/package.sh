@@ -43,6 +43,7 @@ if [ "$arch" != "$build_arch" ]; then
   cross=true
   [ ${#rates[@]} -gt 0 ] || rates=(7)
   scripts/install-deps.sh --cross "$arch"
+  scripts/check-cross-libs.sh "$arch"
 fi
 
 source scripts/root.sh
