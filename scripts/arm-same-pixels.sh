@@ -93,8 +93,9 @@ else
 fi
 
 # The ARM program's runtime (src/platform/linux_runtime): failures end with
-# the native program's messages and status, Ctrl+C ends the show with its
-# report, as on any Linux, and a recording is refused.
+# the native program's messages and status (standard output on a full disk
+# among them), Ctrl+C ends the show with its report, as on any Linux, and a
+# recording is refused.
 runtime_ok=true
 for args in "--data /nonexistent" "--frame-hashes /nonexistent/x --until 1" "--keys /nonexistent --until 1"; do
   native_status=0 arm_status=0
@@ -104,6 +105,19 @@ for args in "--data /nonexistent" "--frame-hashes /nonexistent/x --until 1" "--k
   "${arm[@]}" --no-menu --data build/data $args > "$work/arm.txt" 2>&1 || arm_status=$?
   if [ "$native_status" != "$arm_status" ] || ! cmp -s "$work/native.txt" "$work/arm.txt" || ! only_v4t; then
     echo "  $args: status $arm_status against the native $native_status; output:"
+    diff "$work/native.txt" "$work/arm.txt" | head -n 6 || true
+    runtime_ok=false
+  fi
+done
+# Standard output that cannot be written (a full disk) fails the run, as there.
+for args in "--version" "-nosound --fixed-fps 10 --until 0.5"; do
+  native_status=0 arm_status=0
+  # shellcheck disable=SC2086
+  "$native" --no-menu --data build/data $args 2> "$work/native.txt" > /dev/full || native_status=$?
+  # shellcheck disable=SC2086
+  "${arm[@]}" --no-menu --data build/data $args 2> "$work/arm.txt" > /dev/full || arm_status=$?
+  if [ "$native_status" != 3 ] || [ "$arm_status" != 3 ] || ! cmp -s "$work/native.txt" "$work/arm.txt"; then
+    echo "  $args > /dev/full: status $arm_status against the native $native_status; output:"
     diff "$work/native.txt" "$work/arm.txt" | head -n 6 || true
     runtime_ok=false
   fi
@@ -129,7 +143,7 @@ if [ "$record_status" != 2 ] || ! grep -q "cannot record to $work/show.mp4" "$wo
   runtime_ok=false
 fi
 if $runtime_ok; then
-  echo "ok: the ARM runtime's failures, Ctrl+C and a refused recording"
+  echo "ok: the ARM runtime's failures, a full standard output, Ctrl+C and a refused recording"
   passed=$((passed + 1))
 else
   echo "FAILED: the ARM runtime"

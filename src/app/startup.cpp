@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -81,6 +83,7 @@ struct Session {
     Options options;
     std::vector<ScriptedEvent> scripted_keys;
     int fixed_fps = 0;                  // 0: the platform's clock
+    bool headless = false;              // no window: input only from the keys file
     const TickSource* ticks = nullptr;  // the platform's clock
     std::uint32_t first_frame_ms = 0;   // its ticks when the first frame came
 };
@@ -184,12 +187,31 @@ const InputDevice SCRIPTED_WINDOW_INPUT = {scripted_window_poll};
 
 // The time the show played, in microseconds: on the fixed step the frames'
 // own time, otherwise the platform clock's since the first frame.
-std::int32_t time_played() {
-    if (session.fixed_fps > 0) {
-        return static_cast<std::int32_t>(static_cast<std::int64_t>(frames_rendered) * 1000 / session.fixed_fps * 1000);
-    }
+// 64 bits: a run that holds a pause for an hour has played an hour.
+std::int64_t time_played() {
+    if (session.fixed_fps > 0) return static_cast<std::int64_t>(frames_rendered) * 1000 / session.fixed_fps * 1000;
     if (session.ticks == nullptr || frames_rendered == 0) return 0;
-    return static_cast<std::int32_t>((session.ticks->ticks_ms() - session.first_frame_ms) * 1000u);
+    return static_cast<std::int64_t>(session.ticks->ticks_ms() - session.first_frame_ms) * 1000;
+}
+
+// Standard output is an output like any other: a report, a usage text or a
+// version that did not reach it whole is a failure, said on standard error
+// (where ls and cat say theirs). `close`: the program is done with it.
+bool standard_output_written(bool close) {
+    errno = 0;
+    bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    int reason = errno;
+    if (close && std::fclose(stdout) != 0 && !failed) {
+        failed = true;
+        reason = errno;
+    }
+    if (failed) {
+        std::fprintf(stderr, "sixbit: write error on standard output%s%s\n", reason != 0 ? ": " : "",
+                     reason != 0 ? std::strerror(reason) : "");
+        // Said once: a later look finds it clear.
+        std::clearerr(stdout);
+    }
+    return !failed;
 }
 
 // Shows the screen picture: the player's present.
@@ -248,6 +270,7 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     show_from = to_demo_time(options.start_s);
     show_until = options.until_s >= 0 ? to_demo_time(options.until_s) : SHOW_LENGTH;
     session.fixed_fps = fixed_fps;
+    session.headless = headless;
 
     // A recording that cannot be made here is refused before anything starts.
     RecordingPlan plan = {from_start_dir(start_dir, options.record_path),
@@ -338,11 +361,24 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     return DEMO_PLAYING;
 }
 
-bool demo_frame() { return player_step(); }
+bool demo_frame() {
+    if (!player_step()) return false;
+    // Headless, input comes only from the keys file: a pause that none of
+    // its keys still to come lifts would hold the same frame for ever.
+    if (session.headless && player_holding() && !headless_script_pending()) {
+        std::fprintf(stderr, "sixbit: the show is paused at %.3f s and no key is left to resume it; the run ends\n",
+                     demo_time / 1e6);
+        return false;
+    }
+    return true;
+}
 
 int demo_close() {
     const Options& options = session.options;
+    // The show's end: its time played is read here, not after the platform
+    // has closed (a window takes its time to go).
     std::int32_t t = clock_now();
+    const std::int64_t played = time_played();
     pause_music();
     close_music();
     if (recording) recording_finish();
@@ -352,7 +388,7 @@ int demo_close() {
     close_platform();
     std::int32_t reached = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) -
                                                      static_cast<std::uint32_t>(show_start));
-    print_report(frames_rendered, reached, time_played());
+    print_report(frames_rendered, reached, played);
 
     // Screenshots asked for and never taken make the run a failure.
     std::vector<double> missed = shots_wanted ? shots_not_taken() : std::vector<double>();
@@ -366,6 +402,7 @@ int demo_close() {
         fatal_error(("Screenshot time not reached:" + times).c_str());
     }
 
+    if (!standard_output_written(false)) return FATAL_EXIT_STATUS;
     if (options.no_menu) return EXIT_SHOW_ENDED;
     if (menu != nullptr) menu->start();
     return EXIT_NO_MENU_PROGRAM;
@@ -377,10 +414,12 @@ int run_demo(int argc, char** argv, const Show& show, const Platform* window) {
     // with the shutdown steps and the message, never through std::terminate.
     try {
         int status = demo_open(argc, argv, show, window);
-        if (status != DEMO_PLAYING) return status;
-        while (demo_frame()) {
+        if (status == DEMO_PLAYING) {
+            while (demo_frame()) {
+            }
+            status = demo_close();
         }
-        return demo_close();
+        return standard_output_written(true) ? status : FATAL_EXIT_STATUS;
     } catch (const std::bad_alloc&) {
         fatal_error("Memory allocation error");
     } catch (const std::exception& e) {

@@ -38,7 +38,11 @@ void forget_fatal_step(ShutdownStep step) {
     }
     float seconds = static_cast<float>(demo_time) * 0.000001f;
     std::printf("Fatal Error: %s at :%f\n", message, static_cast<double>(seconds));
-    std::fflush(stdout);
+    // Standard output that cannot take the line (a full disk, a closed pipe)
+    // must not swallow the only word of why the program ended.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "Fatal Error: %s at :%f\n", message, static_cast<double>(seconds));
+    }
     std::exit(FATAL_EXIT_STATUS);
 }
 

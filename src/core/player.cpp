@@ -444,6 +444,8 @@ void player_seek(std::int32_t target) {
     pending_command = CMD_SEEK_TO;
 }
 
+bool player_holding() { return paused && pending_command == CMD_NONE; }
+
 int scene_at(std::int32_t time) {
     int scene = -1;
     while (scene + 1 < stage.scene_count && stage.scenes[scene + 1].start <= time) ++scene;

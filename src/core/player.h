@@ -93,6 +93,9 @@ void player_seek(std::int32_t target);
 // The scene that holds demo time `time` (the last one starting at or before
 // it), or -1 before the first.
 int scene_at(std::int32_t time);
+// Whether the show is paused with no command waiting: only input still to
+// come can move it on.
+bool player_holding();
 // player_begin, then player_step until the show ends; returns frames_rendered.
 std::int32_t run_timeline();
 

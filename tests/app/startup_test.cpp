@@ -2,10 +2,15 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <vector>
 
 #include "app/data_dir.h"
 #include "app/startup.h"
+#include "core/clock.h"
 #include "platform/sdl/sdl_platform.h"
 #include "script/picture_files.h"
 #include "support/test_support.h"
@@ -241,6 +246,102 @@ TEST(Startup, InterruptAndTerminateEndTheShowWithTheReport) {
         EXPECT_NE(run.output.find("Frames rendered in"), std::string::npos) << signal_name << run.output;
         EXPECT_NE(run.output.find("status=0"), std::string::npos) << signal_name << run.output;
     }
+}
+
+TEST(Startup, StandardOutputThatCannotTakeItAllIsAFailure) {
+    // As ls and cat have it: status 3, the reason on standard error.
+    std::string bare = scratch_dir("startup-stdout-full");
+    run_command("mkdir -p " + bare + "/gfx");
+    for (const std::string& args : {std::string("--help"), std::string("--version"),
+                                    std::string("-nosound --fixed-fps 10 --until 0.5 --data " + data_dir()),
+                                    std::string("-nosound --fixed-fps 10 --until 0.5 --no-menu --data " + data_dir())}) {
+        RunResult run = run_command("(" + headless_program_path() + " " + args + " >/dev/full)");
+        EXPECT_EQ(run.status, FATAL_EXIT_STATUS) << args << run.output;
+        EXPECT_EQ(run.output, "sixbit: write error on standard output: No space left on device\n") << args;
+    }
+    // A fatal error whose line cannot go to standard output says it on
+    // standard error instead.
+    RunResult run = run_command("(" + headless_program_path() + " -nosound --data " + bare + " >/dev/full)");
+    EXPECT_EQ(run.status, FATAL_EXIT_STATUS) << run.output;
+    EXPECT_NE(run.output.find("Fatal Error: File not found:gfx/border.chk at :0.000000\n"), std::string::npos)
+        << run.output;
+}
+
+TEST(Startup, AHeadlessPauseThatNoKeyLiftsEndsTheRun) {
+    // Paused before frame 10 with nothing to resume it: the run ends at once,
+    // saying so, with its report. A run that spins is killed and fails.
+    std::string dir = scratch_dir("startup-held-pause");
+    run_command("printf '10 p\\n' > " + dir + "/held && printf '10 p\\n20 k\\n' > " + dir + "/lifted");
+    RunResult run = run_command("timeout -s KILL 60 " + show_command("-nosound --fixed-fps 60 --until 20 --keys " +
+                                                                      dir + "/held"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("sixbit: the show is paused at 0.150 s and no key is left to resume it; the run ends\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("11 Frames rendered in 0.166000 secs.\n"), std::string::npos) << run.output;
+
+    // A pause that a later key lifts holds until then, and the show goes on.
+    run = run_command("timeout -s KILL 60 " + show_command("-nosound --fixed-fps 60 --until 1 --keys " + dir +
+                                                           "/lifted"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("paused at"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("70 Frames rendered in 1.000000 secs.\n"), std::string::npos) << run.output;
+}
+
+TEST(Startup, TheReportOfAnHourLongPauseCountsTheHour) {
+    // Held from frame 1 to frame 4000 at one frame per second: over an hour
+    // played, more microseconds than 32 bits hold, at 1 frame per second.
+    std::string dir = small_data_dir();
+    std::string keys = dir + "/keys";
+    run_command("printf '1 p\\n4000 p\\n' > " + keys);
+    Show show = empty_show();
+    EXPECT_EXIT(
+        {
+            redirect_stdout_to_stderr();
+            std::exit(play(show, {"--headless", "-nosound", "--fixed-fps", "1", "--until", "3", "--no-menu", "--keys",
+                                  keys.c_str(), "--data", dir.c_str()}));
+        },
+        ::testing::ExitedWithCode(0), regex_literal("4002 Frames rendered in 3.000000 secs.\n1.000000 FPS\n"));
+}
+
+// A window that takes its time to close.
+bool slow_open(const PlatformSettings&, Devices* devices, const TickSource** ticks, std::string*) {
+    *devices = {&VIDEO_DOUBLE, &INPUT_DOUBLE, nullptr, &MIXER_DOUBLE, nullptr};
+    *ticks = &MONOTONIC_TICKS;
+    return true;
+}
+void slow_close() { usleep(1500000); }
+const Platform SLOW_CLOSING_WINDOW = {"slow", slow_open, slow_close, nullptr, nullptr};
+
+TEST(Startup, TheFrameRateOfAWindowLeavesItsClosingOut) {
+    // Half a second of frames on the real clock, then 1.5 s to close: the
+    // rate counts the half second.
+    std::string dir = small_data_dir();
+    Show show = empty_show();
+    // The report read from a child of our own, standard output on a pipe.
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(pipe_ends[1], 1);
+        std::vector<char*> argv = {const_cast<char*>("sixbit"), const_cast<char*>("-nosound"),
+                                   const_cast<char*>("--until"), const_cast<char*>("0.5"),
+                                   const_cast<char*>("--no-menu"), const_cast<char*>("--data"),
+                                   const_cast<char*>(dir.c_str()), nullptr};
+        std::_Exit(run_demo(7, argv.data(), show, &SLOW_CLOSING_WINDOW));
+    }
+    close(pipe_ends[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    close(pipe_ends[0]);
+    waitpid(child, nullptr, 0);
+    long frames = 0;
+    double seconds = 0, rate = 0;
+    ASSERT_EQ(std::sscanf(report.c_str(), "%ld Frames rendered in %lf secs.\n%lf FPS", &frames, &seconds, &rate), 3)
+        << report;
+    ASSERT_GT(frames, 0);
+    EXPECT_GT(rate, frames / 1.0) << report;
 }
 
 // A copy of the asset pack made of links to its files, with `file` replaced

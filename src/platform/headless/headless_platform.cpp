@@ -62,3 +62,5 @@ void headless_script_input(const ScriptedEvent* events, int count) {
     script_length = events != nullptr ? count : 0;
     script_next = 0;
 }
+
+bool headless_script_pending() { return script_next < script_length; }

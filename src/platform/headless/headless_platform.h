@@ -16,3 +16,5 @@ struct ScriptedEvent {
 };
 // Replays these events (the array must outlive the run); null for none.
 void headless_script_input(const ScriptedEvent* events, int count);
+// Whether a scripted event is still to come.
+bool headless_script_pending();
