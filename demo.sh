@@ -32,8 +32,14 @@ echo "No display: a contact sheet first, then the whole show recorded headless."
 scripts/contact-sheet.sh out/contact-sheet.png >/dev/null || fail "could not make the contact sheet"
 echo "Thirteen moments of the show: out/contact-sheet.png"
 
-echo "Recording the show at 60 frames per second (fixed step) to out/sixbit.mp4 ..."
-./build/sixbit --record "$PWD/out/sixbit.mp4" --no-menu --data build/data "$@" ||
+if [ -e out/sixbit.mp4 ]; then
+  echo "Recording the show at 60 frames per second (fixed step) to out/sixbit.mp4, over the earlier one ..."
+else
+  echo "Recording the show at 60 frames per second (fixed step) to out/sixbit.mp4 ..."
+fi
+# --overwrite: the video of an earlier run of this script is replaced, as the
+# program does only when told.
+./build/sixbit --record "$PWD/out/sixbit.mp4" --overwrite --no-menu --data build/data "$@" ||
   fail "the recording failed (status $?): no video was made"
 echo
 echo "The show, with its music: out/sixbit.mp4"

@@ -3,6 +3,7 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,20 +15,45 @@ namespace {
 
 constexpr double SHOW_SECONDS = SHOW_LENGTH / 1e6;
 
+// A number's text as people type it: spaces around it are taken alike at
+// both ends; inside, decimal digits only, with a fraction where `fraction`
+// allows one. No sign, no exponent, no hexadecimal ("0x10"), no "inf".
+bool decimal_text(const char* text, bool fraction, std::string* digits) {
+    std::string t(text);
+    const std::size_t first = t.find_first_not_of(" \t");
+    if (first == std::string::npos) return false;
+    t = t.substr(first, t.find_last_not_of(" \t") - first + 1);
+    bool any_digit = false;
+    bool point = false;
+    for (char c : t) {
+        if (c >= '0' && c <= '9') {
+            any_digit = true;
+        } else if (c == '.' && fraction && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    *digits = t;
+    return any_digit;
+}
+
 bool parse_int(const char* text, int low, int high, int* out) {
-    char* end = nullptr;
+    std::string digits;
+    if (!decimal_text(text, false, &digits)) return false;
     errno = 0;
-    long v = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < low || v > high) return false;
+    long v = std::strtol(digits.c_str(), nullptr, 10);
+    if (errno != 0 || v < low || v > high) return false;
     *out = static_cast<int>(v);
     return true;
 }
 
 bool parse_seconds(const char* text, double* out) {
-    char* end = nullptr;
+    std::string digits;
+    if (!decimal_text(text, true, &digits)) return false;
     errno = 0;
-    double v = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !(v >= 0.0) || v > 100000.0) return false;
+    double v = std::strtod(digits.c_str(), nullptr);
+    if (errno != 0 || v > 100000.0) return false;
     *out = v;
     return true;
 }
@@ -75,6 +101,8 @@ const OptionRule RULES[] = {
          o.record_path = v;
          return nullptr;
      }},
+    {"--overwrite", false, [](Options& o, const char*) -> const char* { o.overwrite = true; return nullptr; }},
+    {"-y", false, [](Options& o, const char*) -> const char* { o.overwrite = true; return nullptr; }},
     {"--scale", true, [](Options& o, const char* v) -> const char* {
          return parse_int(v, 1, 16, &o.scale) ? nullptr : "--scale needs a whole number from 1 to 16";
      }},
@@ -112,16 +140,27 @@ std::size_t distance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
+// The known option a mistyped one was most likely meant to be, or "" when
+// none is close: at most two edits, and fewer than half the word's letters
+// (so "--bogus" is no near miss of "--shots"). Case is not an edit.
 std::string nearest_option(const std::string& word) {
-    const char* best = RULES[0].name;
+    auto folded = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const char* best = nullptr;
     std::size_t best_distance = static_cast<std::size_t>(-1);
     for (const OptionRule& rule : RULES) {
-        std::size_t d = distance(word, rule.name);
+        std::size_t d = distance(folded(word), folded(rule.name));
         if (d < best_distance) {
             best_distance = d;
             best = rule.name;
         }
     }
+    const std::size_t letters = word.find_first_not_of('-') == std::string::npos
+                                    ? 0
+                                    : word.size() - word.find_first_not_of('-');
+    if (best == nullptr || best_distance > 2 || 2 * best_distance >= letters) return "";
     return best;
 }
 
@@ -144,8 +183,9 @@ Options parse_options(int argc, char** argv) {
         if (rule == nullptr) {
             // Ignored, as the show always did; a near miss gets a word.
             if (arg.size() > 1 && arg[0] == '-') {
-                o.warnings.push_back("unknown option " + arg + " ignored (did you mean " + nearest_option(name) +
-                                     "?)");
+                const std::string near = nearest_option(name);
+                o.warnings.push_back("unknown option " + arg + " ignored" +
+                                     (near.empty() ? std::string() : " (did you mean " + near + "?)"));
             }
             continue;
         }
@@ -162,9 +202,16 @@ Options parse_options(int argc, char** argv) {
             o.error = "option " + name + " takes no value";
             break;
         }
+        // An empty value is never meant: a file, a folder or a number that
+        // the shell lost (--keys "$UNSET").
+        if (value != nullptr && value[0] == '\0') {
+            o.error = "option " + name + " needs a value, not an empty one";
+            break;
+        }
         if (const char* problem = rule->apply(o, value)) o.error = problem;
     }
     if (o.error.empty() && !o.shot_times.empty() && o.shots_dir.empty()) o.error = "--at needs --shots DIR";
+    if (o.error.empty() && o.overwrite && !o.record) o.error = "--overwrite needs --record FILE";
     if (o.error.empty() && o.until_s >= 0.0 && o.until_s <= o.start_s) o.error = "--until must come after --start";
     // The show stops before its end, so no frame reaches a time at or after it.
     const double end = o.until_s >= 0.0 ? o.until_s : SHOW_SECONDS;
@@ -180,9 +227,10 @@ Options parse_options(int argc, char** argv) {
 void print_usage() {
     std::printf(
         "Usage: sixbit [-nosound] [--headless] [--fixed-fps N] [--data DIR]\n"
-        "              [--shots DIR --at T1,T2,...] [--record FILE] [--scale N]\n"
-        "              [--fullscreen] [--max-fps N] [--start SECONDS] [--until SECONDS]\n"
-        "              [--no-menu] [--keys FILE] [--frame-hashes FILE] [--help] [--version]\n"
+        "              [--shots DIR --at T1,T2,...] [--record FILE [--overwrite]]\n"
+        "              [--scale N] [--fullscreen] [--max-fps N] [--start SECONDS]\n"
+        "              [--until SECONDS] [--no-menu] [--keys FILE] [--frame-hashes FILE]\n"
+        "              [--help] [--version]\n"
         "\n"
         "Plays the sixbit show: 185 seconds of software-rendered effects and music.\n"
         "Options take their value after a space or an equals sign (--scale=2).\n"
@@ -196,7 +244,8 @@ void print_usage() {
         "  --record FILE       record the show to a video with ffmpeg (.mp4, .mov: H.264\n"
         "                      and AAC; .mkv: lossless FFV1 and FLAC; .webm: VP9 and\n"
         "                      Opus), headless, fixed step (60 frames per second unless\n"
-        "                      --fixed-fps says otherwise)\n"
+        "                      --fixed-fps says otherwise); an existing FILE is refused\n"
+        "  --overwrite, -y     ... unless this is given (a read-only FILE never is replaced)\n"
         "  --scale N           show (or record) the screen N times larger, every pixel\n"
         "                      an exact NxN block; a window takes the largest scale that\n"
         "                      fits the desktop by default, a recording 4 (at most 8)\n"
@@ -208,8 +257,9 @@ void print_usage() {
         "  --no-menu           exit with status 0 after the report instead of starting\n"
         "                      the handheld's menu program\n"
         "  --keys FILE         press keys from FILE, lines \"N KEY\" (before frame N; N from\n"
-        "                      0), KEY as SDL names it: p, left, page up, tab, escape...;\n"
-        "                      # starts a comment\n"
+        "                      0), KEY as SDL names it: p, left, page up, tab, escape...,\n"
+        "                      with Shift as shift+n; # starts a comment. Headless, a\n"
+        "                      pause that no later key lifts ends the run\n"
         "  --frame-hashes FILE write a hash of every frame (and of the music) to FILE\n"
         "  --help              show this text\n"
         "  --version           show the version\n"

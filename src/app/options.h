@@ -22,6 +22,7 @@ struct Options {
     std::vector<double> shot_times;   // seconds, ascending
     std::string record_path;          // no recording unless `record`
     bool record = false;
+    bool overwrite = false;           // --record may replace an existing file
     int scale = 0;                    // 0: default (largest fitting window; RECORDING_SCALE when recording)
     bool fullscreen = false;
     int max_fps = WINDOW_MAX_FPS;     // a window's pace; 0: no limit

@@ -1,5 +1,6 @@
-// Removing an unfinished output. A link is told by readlink rather than
-// lstat, which every C library the program is built on has.
+// Whether an output may take a path, and removing an unfinished output. A
+// link is told by readlink rather than lstat, which every C library the
+// program is built on has.
 #include "app/output_file.h"
 
 #include <sys/stat.h>
@@ -14,4 +15,22 @@ bool is_plain_file(const std::string& path) {
 
 bool remove_unfinished_output(const std::string& path) {
     return is_plain_file(path) && unlink(path.c_str()) == 0;
+}
+
+bool output_may_take(const std::string& path, bool overwrite, std::string* reason) {
+    struct stat st;
+    char target[1];
+    const bool there = stat(path.c_str(), &st) == 0 || readlink(path.c_str(), target, sizeof target) >= 0;
+    if (!there) return true;
+    if (!overwrite) {
+        *reason = path + " exists already; --overwrite (or -y) replaces it";
+        return false;
+    }
+    // Root may write any file; a file that nobody may write is still kept.
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(path.c_str(), W_OK) != 0)) {
+        *reason = path + " is read-only; it is not replaced";
+        return false;
+    }
+    return true;
 }

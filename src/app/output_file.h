@@ -1,5 +1,6 @@
-// What a failed output leaves behind: the screenshots, frame hashes and
-// recordings remove a file they could not finish.
+// What an output may replace, and what a failed one leaves behind: the
+// screenshots, frame hashes and recordings remove a file they could not
+// finish.
 #pragma once
 
 #include <string>
@@ -9,3 +10,7 @@ bool is_plain_file(const std::string& path);
 // Removes `path` when it is a plain regular file; a device, a FIFO or a link
 // in its place stays as it is. True when a file was removed.
 bool remove_unfinished_output(const std::string& path);
+// Whether a recording may go to `path`: where nothing is yet, or, when told
+// to overwrite, over a file that is not read-only (whoever runs it, root
+// included). False with the reason, naming the path.
+bool output_may_take(const std::string& path, bool overwrite, std::string* reason);

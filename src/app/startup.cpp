@@ -20,6 +20,7 @@
 #include "app/frame_hashes.h"
 #include "app/keys_file.h"
 #include "app/options.h"
+#include "app/output_file.h"
 #include "app/overlay_text.h"
 #include "app/recording.h"
 #include "app/report.h"
@@ -278,7 +279,7 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
                           show_until};
     if (options.record) {
         std::string reason;
-        if (!recording_check(plan, &reason)) {
+        if (!recording_check(plan, &reason) || !output_may_take(plan.path, options.overwrite, &reason)) {
             std::fprintf(stderr, "sixbit: %s\n", reason.c_str());
             return EXIT_BAD_COMMAND_LINE;
         }

@@ -92,7 +92,8 @@ TEST(Recording, FilesThatCannotBeWrittenEndWithinSecondsWithFfmpegsReasonAndNoPa
     };
     for (const Case& c : cases) {
         RunResult run = run_command(std::string("(") + c.limit + "exec timeout -s KILL 60 " + program_path() +
-                                    " --record '" + c.path + "' --until 6 --no-menu --data " + data_dir() + ")");
+                                    " --record '" + c.path + "' --overwrite --until 6 --no-menu --data " + data_dir() +
+                                    ")");
         EXPECT_EQ(run.status, FATAL_EXIT_STATUS) << c.path << run.output;
         EXPECT_NE(run.output.find("\nffmpeg: "), std::string::npos) << c.path << run.output;
         EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.path << run.output;
@@ -100,6 +101,41 @@ TEST(Recording, FilesThatCannotBeWrittenEndWithinSecondsWithFfmpegsReasonAndNoPa
             << c.path << run.output;
         EXPECT_EQ(run.output.find("Frames rendered"), std::string::npos) << c.path << run.output;
         EXPECT_EQ(run_command("test -f '" + c.path + "'").status, 1) << c.path << " was left behind";
+    }
+}
+
+TEST(Recording, AnExistingFileIsReplacedOnlyWhenToldAndNeverWhenReadOnly) {
+    // As ffmpeg does without -y: status 2 before the show, the file as it was.
+    std::string dir = scratch_dir("record-existing");
+    const std::string path = dir + "/show.mkv";
+    auto record = [&](const std::string& flag) {
+        return run_command("timeout -s KILL 120 " + program_path() + " --record " + path + flag +
+                           " --scale 1 --until 0.5 --no-menu --data " + data_dir());
+    };
+    ASSERT_EQ(run_command("echo earlier > " + path).status, 0);
+    RunResult run = record("");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("sixbit: " + path + " exists already; --overwrite (or -y) replaces it"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Frames rendered"), std::string::npos) << run.output;
+    EXPECT_EQ(run_command("grep -qx earlier " + path).status, 0) << "the file was changed";
+
+    // A file nobody may write is kept, even for root, even when told.
+    ASSERT_EQ(run_command("chmod a-w " + path).status, 0);
+    run = record(" --overwrite");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("sixbit: " + path + " is read-only; it is not replaced"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run_command("grep -qx earlier " + path).status, 0) << "the read-only file was changed";
+
+    ASSERT_EQ(run_command("chmod u+w " + path).status, 0);
+    for (const char* flag : {" --overwrite", " -y"}) {
+        run = record(flag);
+        EXPECT_EQ(run.status, 0) << flag << run.output;
+        RunResult frames = run_command(quiet("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                             "stream=nb_read_frames -of csv=p=0 " + path));
+        EXPECT_EQ(to_number(frames.output), 30) << flag;
     }
 }
 
@@ -113,7 +149,7 @@ TEST(Recording, AQuitSignalEndsARecordingThatFfmpegStoppedTaking) {
     // the whole group as well, which would make it a second signal). Reading
     // the FIFO at the end lets an ffmpeg that was left waiting go.
     RunResult run = run_command("timeout --foreground -s KILL 60 " + program_path() + " --record " + dir +
-                                "/stuck.mkv --no-menu --data " + data_dir() +
+                                "/stuck.mkv -y --no-menu --data " + data_dir() +
                                 " & pid=$!; for i in $(seq 300); do pgrep -f '^ffmpeg .*" + dir + "/stuck.mkv' > /dev/null && break; "
                                 "sleep 0.1; done; sleep 1; kill -TERM $pid; wait $pid; echo status=$?; timeout 5 cat " +
                                 dir + "/stuck.mkv > /dev/null");
