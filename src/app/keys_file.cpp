@@ -2,8 +2,10 @@
 #include "app/keys_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
+#include "core/controls.h"
 #include "core/data_file.h"
 
 namespace {
@@ -38,15 +40,28 @@ std::string lower_case(std::string text) {
     return text;
 }
 
+// A line as a message repeats it: shortened, and every byte that is not
+// printable (a NUL, a control character) written as \xNN, so the message
+// shows it and is not cut short by it.
 std::string quoted(const std::string& line) {
-    if (line.size() <= QUOTED_LENGTH) return "\"" + line + "\"";
-    return "\"" + line.substr(0, QUOTED_LENGTH) + "...\"";
+    std::string shown;
+    for (std::size_t i = 0; i < line.size() && i < QUOTED_LENGTH; ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c >= 32 && c < 127) {
+            shown += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            shown += escaped;
+        }
+    }
+    return "\"" + shown + (line.size() > QUOTED_LENGTH ? "...\"" : "\"");
 }
 
 std::string valid_key_names() {
     std::string names = "a single printable character (a, 5, ., ...)";
     for (const NamedKey& key : NAMED_KEYS) names += std::string(", ") + key.name;
-    return names + ", f1 to f15, or button N";
+    return names + ", f1 to f15, or button N; shift+KEY holds Shift (shift+n)";
 }
 
 // One line without its end: the event it holds, or nothing for a blank or
@@ -69,8 +84,13 @@ bool parse_line(std::string line, bool* has_event, ScriptedEvent* out, std::stri
         return false;
     }
     std::string name = lower_case(line.substr(line.find_first_not_of(" \t", at)));
+    // "shift+KEY": the key with Shift held, passed on as a window passes it.
+    const std::string SHIFT = "shift+";
+    const bool shifted = name.size() > SHIFT.size() && name.compare(0, SHIFT.size(), SHIFT) == 0;
+    if (shifted) name.erase(0, SHIFT.size());
     InputEvent event = {INPUT_KEY_DOWN, key_symbol(name)};
-    if (name.rfind("button ", 0) == 0) {
+    if (shifted && event.code >= 0) event.code = shifted_key(event.code);
+    if (!shifted && name.rfind("button ", 0) == 0) {
         char* button_end = nullptr;
         long button = std::strtol(name.c_str() + 7, &button_end, 10);
         bool good = button_end != name.c_str() + 7 && *button_end == '\0' && button >= 0 && button < 256;

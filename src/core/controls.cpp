@@ -95,6 +95,8 @@ int button_command(int button) {
     return CMD_NONE;
 }
 
+int shifted_key(int key) { return key == KEY_N ? KEY_SHIFT_N : key; }
+
 int key_command(int key) {
     for (const KeyCommand& k : KEY_COMMANDS) {
         if (k.key == key) return k.command;

@@ -80,3 +80,6 @@ int button_command(int button);
 // The key rule of poll_command: the command of a key symbol, CMD_NONE for
 // keys the show does not know.
 int key_command(int key);
+// The symbol a platform passes on for a key held with Shift: N is
+// KEY_SHIFT_N, every other key itself.
+int shifted_key(int key);

@@ -30,6 +30,9 @@ TEST(KeysFile, LinesAsTheReadmeWritesThem) {
         "\n"
         "20 F12\n"
         "30 button 13\n"
+        "50 shift+n\n"
+        "52 Shift+N # the previous scene\n"
+        "54 SHIFT+p\n"
         "40 .");
     std::vector<ScriptedEvent> events;
     std::string error;
@@ -40,7 +43,8 @@ TEST(KeysFile, LinesAsTheReadmeWritesThem) {
         int code;
     };
     const Want want[] = {{5, INPUT_KEY_DOWN, 27},  {10, INPUT_KEY_DOWN, 'p'},   {12, INPUT_KEY_DOWN, 280},
-                         {20, INPUT_KEY_DOWN, 293}, {30, INPUT_BUTTON_DOWN, 13}, {40, INPUT_KEY_DOWN, '.'}};
+                         {20, INPUT_KEY_DOWN, 293}, {30, INPUT_BUTTON_DOWN, 13}, {40, INPUT_KEY_DOWN, '.'},
+                         {50, INPUT_KEY_DOWN, 78},  {52, INPUT_KEY_DOWN, 78},     {54, INPUT_KEY_DOWN, 'p'}};
     ASSERT_EQ(events.size(), std::size(want));
     for (std::size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(events[i].frame, want[i].frame) << i;
@@ -59,12 +63,17 @@ TEST(KeysFile, RefusalsNameTheLineAndTheValidKeys) {
         {"1 button x\n", ":1: unknown key \"button x\""},
         {"p 1\n", ":1: expected \"FRAME KEY\", got \"p 1\""},
         {"-3 p\n", ":1: expected \"FRAME KEY\", got \"-3 p\""},
+        {"1 shift+button 3\n", ":1: unknown key \"button 3\""},
+        {"1 shift+\n", ":1: unknown key \"shift+\""},
+        // A byte that cannot be shown is written out, and nothing after it is lost.
+        {std::string("1 p\0q\n", 7), ":1: unknown key \"p\\x00q\"; a key is"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptedEvent> events;
         std::string error;
         EXPECT_FALSE(read_keys_file(keys_file(c.text), &events, &error)) << c.text;
         EXPECT_NE(error.find(c.words), std::string::npos) << error;
+        EXPECT_EQ(error.find('\0'), std::string::npos) << error;
         // The valid names are listed with every unknown key.
         if (c.words.find("unknown key") != std::string::npos) {
             EXPECT_NE(error.find("page up, page down"), std::string::npos) << error;

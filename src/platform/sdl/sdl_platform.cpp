@@ -153,8 +153,8 @@ bool sdl_poll(InputEvent* out) {
                 *out = {INPUT_BUTTON_DOWN, BUTTON_VOL_UP};
             } else if (key == SDLK_MINUS || key == SDLK_KP_MINUS) {
                 *out = {INPUT_BUTTON_DOWN, BUTTON_VOL_DOWN};
-            } else if (key == SDLK_n && (mod & KMOD_SHIFT) != 0) {
-                *out = {INPUT_KEY_DOWN, KEY_SHIFT_N};
+            } else if ((mod & KMOD_SHIFT) != 0) {
+                *out = {INPUT_KEY_DOWN, shifted_key(key)};
             } else {
                 *out = {INPUT_KEY_DOWN, key};
             }

@@ -72,7 +72,7 @@ KeyAction key_action(const char* key, const char* code, int modifiers) {
     if (symbol == 0 && key[0] > ' ' && key[0] < 127 && key[1] == '\0') {
         symbol = key[0];
         if (symbol >= 'A' && symbol <= 'Z') symbol += 'a' - 'A';
-        if (symbol == KEY_N && (modifiers & KEY_MOD_SHIFT) != 0) symbol = KEY_SHIFT_N;
+        if ((modifiers & KEY_MOD_SHIFT) != 0) symbol = shifted_key(symbol);
     }
     if (symbol == 0 || key_command(symbol) == CMD_NONE) return none;
     return input(INPUT_KEY_DOWN, symbol);
