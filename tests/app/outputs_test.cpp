@@ -39,6 +39,8 @@ TEST(Outputs, WritesThatFailAreFatalAndLeaveNoPartialFile) {
     for (const Case& c : cases) {
         RunResult run = play(c.options, c.limit);
         EXPECT_EQ(run.status, FATAL_EXIT_STATUS) << c.options << run.output;
+        // Our words only: the libraries' own (libpng's "Write Error") stay out.
+        EXPECT_EQ(run.output.find("libpng"), std::string::npos) << c.options << run.output;
         if (c.file != "standard output") {
             EXPECT_NE(run.output.find("Fatal Error: Cannot write:" + c.file + " at :"), std::string::npos)
                 << c.options << run.output;

@@ -3,8 +3,19 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <vector>
+
+namespace {
+
+// libpng's own handlers print their words ("libpng error: Write Error") on
+// standard error; the caller names the file that failed, so these say
+// nothing: an error goes back to the setjmp below, a warning is dropped.
+[[noreturn]] void quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quiet_warning(png_structp, png_const_charp) {}
+
+}  // namespace
 
 bool write_png(const char* path, const std::uint32_t* pixels, int width, int height) {
     std::FILE* f = std::fopen(path, "wb");
@@ -12,7 +23,7 @@ bool write_png(const char* path, const std::uint32_t* pixels, int width, int hei
     // Everything with a destructor is made before setjmp, so a libpng error
     // jumps back over nothing.
     std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
