@@ -60,20 +60,37 @@ TEST(Dist, ManualPageHasTheVersionAndRendersWithoutWarnings) {
     EXPECT_EQ(r.output, "");
 }
 
+// The options a text names, as "-x" or "--name".
+std::set<std::string> options_in(const std::string& text) {
+    std::set<std::string> options;
+    const std::regex option("(^|[ ,\\[])(--?[a-zA-Z][a-zA-Z-]*)");
+    for (std::sregex_iterator m(text.begin(), text.end(), option), end; m != end; ++m) options.insert((*m)[2]);
+    return options;
+}
+
+// In the page's source every '-' of an option is written "\-".
+std::string as_in_page(const std::string& option) {
+    std::string escaped;
+    for (char c : option) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    return escaped;
+}
+
 TEST(Dist, ManualPageListsEveryOptionTheProgramKnows) {
     RunResult help = run_command("'" + program_path() + "' --help");
     ASSERT_EQ(help.status, 0) << help.output;
     const std::string page = read_text(BUILD + "/sixbit.6");
-    std::set<std::string> options;
-    const std::regex option("(^|[ ,\\[])(--?[a-zA-Z][a-zA-Z-]*)");
-    for (std::sregex_iterator m(help.output.begin(), help.output.end(), option), end; m != end; ++m)
-        options.insert((*m)[2]);
+    const std::set<std::string> options = options_in(help.output);
     EXPECT_GE(options.size(), 14u) << help.output;
     for (const std::string& o : options) {
-        // In the page's source every '-' of an option is written "\-".
-        std::string escaped;
-        for (char c : o) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
-        EXPECT_NE(page.find(escaped), std::string::npos) << o << " is missing from the manual page";
+        EXPECT_NE(page.find(as_in_page(o)), std::string::npos) << o << " is missing from the manual page";
+    }
+    // The usage lines and the page's SYNOPSIS name the same options.
+    const std::string usage = help.output.substr(0, help.output.find("\n\n"));
+    const std::size_t from = page.find(".SH SYNOPSIS");
+    ASSERT_NE(from, std::string::npos);
+    const std::string synopsis = page.substr(from, page.find(".SH DESCRIPTION") - from);
+    for (const std::string& o : options_in(usage)) {
+        EXPECT_NE(synopsis.find(as_in_page(o)), std::string::npos) << o << " is missing from the SYNOPSIS";
     }
 }
 
