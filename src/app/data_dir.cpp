@@ -33,7 +33,12 @@ DataSearch find_data_dir(const std::string& given, const std::string& program, c
     }
     std::vector<std::string> candidates = {"."};
     std::size_t slash = program.rfind('/');
-    if (slash != std::string::npos) candidates.push_back(program.substr(0, slash) + "/../share/sixbit");
+    if (slash != std::string::npos) {
+        // A build keeps its pack in data/ beside the programs; an install in
+        // share/sixbit beside bin/.
+        candidates.push_back(program.substr(0, slash) + "/data");
+        candidates.push_back(program.substr(0, slash) + "/../share/sixbit");
+    }
     if (!installed.empty()) candidates.push_back(installed);
     for (const std::string& dir : candidates) {
         search.looked.push_back(dir == "." ? std::string("the working directory") : dir);

@@ -1,7 +1,8 @@
 // Where the asset pack is: the folder given with --data (when it holds gfx/),
-// else the first that holds gfx/border.chk of the working directory, the pack
-// installed beside the program (../share/sixbit from the program's own
-// folder) and the install folder the program was built for.
+// else the first that holds gfx/border.chk of the working directory, a
+// build's pack beside the program (data/ in the program's own folder), the
+// pack installed beside it (../share/sixbit from there) and the install
+// folder the program was built for.
 #pragma once
 
 #include <string>

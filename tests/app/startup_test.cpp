@@ -150,6 +150,13 @@ TEST(Startup, TheWorkingDirectoryIsTheDataFolderOnlyWhenItHoldsTheBorder) {
     EXPECT_EQ(search.looked, (std::vector<std::string>{"the working directory", dir + "/installed"}));
     EXPECT_EQ(given.found, dir + "/work");
     EXPECT_EQ(here.found, ".");
+
+    // A program in a build folder finds the pack the build made beside it,
+    // from any working directory; an installed one finds share/sixbit.
+    run_command("mkdir -p " + dir + "/build/data/gfx " + dir + "/usr/bin " + dir + "/usr/share/sixbit/gfx && touch " +
+                dir + "/build/data/gfx/border.chk " + dir + "/usr/share/sixbit/gfx/border.chk");
+    EXPECT_EQ(find_data_dir("", dir + "/build/sixbit", "").found, dir + "/build/data");
+    EXPECT_EQ(find_data_dir("", dir + "/usr/bin/sixbit", "").found, dir + "/usr/bin/../share/sixbit");
 }
 
 TEST(Startup, OnlyTheExactNoSoundSpellingsSwitchTheMusicOff) {
@@ -228,7 +235,7 @@ TEST(Startup, UnknownOptionsAreIgnoredWithAWordAndMissingDataSaysWhereItLooked) 
     EXPECT_NE(run.output.find("sixbit: unknown option --nosound ignored (did you mean -nosound?)"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("unknown option -x ignored (did you mean -h?)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("unknown option -x ignored\n"), std::string::npos) << run.output;
 
     run = run_command(headless_program_path() + " -nosound --data /nonexistent-sixbit-data");
     EXPECT_EQ(run.status, 2) << run.output;
