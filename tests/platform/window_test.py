@@ -10,7 +10,8 @@ and the whole screen read back with ImageMagick's import:
   under the symbol), and no file;
 - F11 puts the picture, scaled by 3, in the middle of the otherwise black
   screen, although no window manager moves the window there; F11 again
-  gives back the window of the start, in its place;
+  gives back the window of the start, in its place, as do ten toggles more
+  in a row;
 - Escape ends the show with its report.
 
     tests/platform/window_test.py [--program build/sixbit] [--data build/data]
@@ -41,8 +42,16 @@ def check(condition, message):
 
 
 def run(command, env, timeout=30):
-    done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
-    check(done.returncode == 0, f"{' '.join(command)} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
+    """A command's output. With the program as its only client gone (a window
+    made anew), the X server starts over and refuses connections for some
+    milliseconds: a command that could not connect is run again."""
+    for tries in range(10):
+        done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        said = done.stderr.decode(errors="replace")
+        if done.returncode == 0 or not ("open display" in said or "open X server" in said):
+            break
+        time.sleep(0.1)
+    check(done.returncode == 0, f"{' '.join(command)} failed ({done.returncode}): {said}")
     return done.stdout
 
 
@@ -115,8 +124,12 @@ def window_test(args, env, workdir):
         window = find_window()
 
         def corner():
-            # "Position: 192,144 (screen: 0)" and "Geometry: 640x480"
-            lines = run(["xdotool", "getwindowgeometry", find_window()], env).decode().split()
+            # "Position: 192,144 (screen: 0)" and "Geometry: 640x480"; none
+            # while the window is being made anew.
+            try:
+                lines = run(["xdotool", "getwindowgeometry", find_window()], env).decode().split()
+            except Failure:
+                return None
             x, y = lines[lines.index("Position:") + 1].split(",")
             w, h = lines[lines.index("Geometry:") + 1].split("x")
             return int(x), int(y), int(w), int(h)
@@ -128,16 +141,28 @@ def window_test(args, env, workdir):
         # Keys go to the window under the pointer when nothing manages the focus.
         run(["xdotool", "mousemove", "--window", window, "20", "20"], env)
         run(["xdotool", "key", "p"], env)
-        time.sleep(1.5)  # the pause sign fades
+        paused_at = time.monotonic()
+        last = [None]
 
+        def held_still():
+            # The pause sign faded, and the same picture twice.
+            now = pixels(env, window)
+            still = now == last[0] and time.monotonic() - paused_at > 1.5
+            last[0] = now
+            return still
+
+        wait_until("the show held by P", held_still)
+
+        held = pixels(env, window)
         run(["xdotool", "key", "F12"], env)
+        signed = wait_until("the screenshot's sign", lambda: (lambda now: now != held and now)(pixels(env, window)),
+                            timeout=5)
         shot = os.path.join(workdir, "sixbit-shot-001.png")
-        wait_until("the screenshot", lambda: os.path.exists(shot))
-        time.sleep(0.2)
+        check(os.path.exists(shot), "F12 saved no sixbit-shot-001.png")
         picture = picture_rgb(shot)
         check(len(picture) == WIDTH * HEIGHT * 3, "the screenshot is not 320x240")
         in_window = scaled(picture, WINDOW_SCALE)
-        signed = pixels(env, window)
+        check(held == in_window, "the window before F12 is not the saved picture, scaled")
         saved_box = differing_box(signed, in_window, WIDTH * WINDOW_SCALE)
         middle = (WIDTH * WINDOW_SCALE // 2, HEIGHT * WINDOW_SCALE // 2)
         check(saved_box is not None and saved_box[0] < middle[0] < saved_box[2] and
@@ -186,6 +211,19 @@ def window_test(args, env, workdir):
         wait_until("the window back in its place", lambda: corner() == started)
         wait_until("the picture in the window", lambda: pixels(env, find_window()) == in_window)
         results.append(f"F11 again: the window of the start at {started[:2]}")
+
+        # Ten toggles more, each a new window while the X server, its only
+        # client gone, may be starting over; each shows the held frame.
+        for toggle in range(10):
+            run(["xdotool", "key", "F11"], env)
+            if toggle % 2:
+                wait_until(f"toggle {toggle + 1} of ten", lambda: corner() == started and
+                           pixels(env, find_window()) == in_window or program.poll() is not None)
+            else:
+                wait_until(f"toggle {toggle + 1} of ten", lambda: pixels(env, "root") == whole or
+                           program.poll() is not None)
+            check(program.poll() is None, "the program ended while toggling fullscreen")
+        results.append("ten toggles more, each in place")
 
         run(["xdotool", "key", "Escape"], env)
         output, _ = program.communicate(timeout=30)

@@ -86,16 +86,28 @@ bool open_window(std::string* error, bool* display_named);
 // middle and partly off the screen. SDL places a new window itself: over
 // the whole screen, or a window in the middle as at the start.
 // Events already queued (keys pressed after the toggle's) wait through it.
+// Where the program was the X server's only client (no window manager),
+// the server starts over as the old window's connection closes and drops a
+// connection made meanwhile, for some milliseconds: the new window is asked
+// for again, for two seconds at most, before the failure is fatal.
+constexpr int REOPEN_TRIES = 40;
+constexpr Uint32 REOPEN_WAIT_MS = 50;
+
 void toggle_fullscreen() {
     settings.fullscreen = !settings.fullscreen;
     std::vector<SDL_Event> waiting;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) waiting.push_back(event);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    window = nullptr;
     std::string error;
-    bool display_named = true;
-    if (!open_window(&error, &display_named)) fatal_error(error.c_str());
+    for (int tries = 1;; ++tries) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        window = nullptr;
+        error.clear();
+        bool display_named = true;
+        if (open_window(&error, &display_named)) break;
+        if (tries == REOPEN_TRIES) fatal_error(error.c_str());
+        SDL_Delay(REOPEN_WAIT_MS);
+    }
     for (SDL_Event& e : waiting) SDL_PushEvent(&e);
 }
 
