@@ -7,6 +7,8 @@
 #   - the normal build and an AddressSanitizer + UndefinedBehaviorSanitizer
 #     build, each with its own tests;
 #   - Release builds of the programs with GCC and with clang;
+#   - the program's window on a virtual X display without a window manager
+#     (its screenshot key's signs, fullscreen in the middle of the screen);
 #   - the PCX reader's fuzzer for a few seconds;
 #   - the ARM cross build's frames against the native ones, under qemu, and
 #     the ARM build played briefly;
@@ -105,6 +107,8 @@ step "tests (normal build)" ctest --test-dir build -j"$jobs" --output-on-failure
 step "tests (sanitizer build)" ctest --test-dir build-asan -j"$jobs" --output-on-failure
 step "Release build with GCC" configure_and_build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 step "Release build with clang" clang_release_build
+step "the window on a virtual display (tests/platform/window_test.py)" python3 tests/platform/window_test.py \
+  --program build/sixbit --data build/data
 step "fuzzing the PCX reader (scripts/fuzz.sh)" scripts/fuzz.sh 5
 step "same pixels on the handheld class (ARM cross build under qemu)" scripts/arm-same-pixels.sh
 step "the ARM build played under qemu (scripts/arm-build.sh)" scripts/arm-build.sh -nosound --fixed-fps 60 --until 0.5

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages sixbit needs, when any of them is missing:
-#   scripts/install-deps.sh [--web] [--browser] [--fuzz] [--arm] [--bench] [--tests] [--cross ARCH]
+#   scripts/install-deps.sh [--web] [--browser] [--window] [--fuzz] [--arm] [--bench] [--tests] [--cross ARCH]
 # Always what the build needs (the Build-Depends of debian/control, the one
 # list of it, installed with apt-get build-dep) and the tools that playing,
 # recording, the contact sheet and the packaging check use. The flags add:
 #   --web      the browser build: emscripten (with its node modules), python3
 #   --browser  headless Chromium, for the browser tests and the page's benchmark
+#   --window   a virtual X display (Xvfb) and xdotool's key presses, for the
+#              window's tests (tests/platform/window_test.py)
 #   --fuzz     clang and its libFuzzer runtime (scripts/fuzz.sh)
 #   --arm      the handheld-class cross build and qemu-user to run it, with
 #              GoogleTest's sources for its kernel checker
@@ -38,6 +40,7 @@ packages=(
 )
 web=(emscripten python3 gzip)
 browser=(chromium)
+window=(xvfb xdotool)
 fuzz=(clang libclang-rt-14-dev)
 arm=(qemu-user gcc-arm-none-eabi picolibc-arm-none-eabi libstdc++-arm-none-eabi-picolibc googletest)
 bench=(valgrind)
@@ -46,10 +49,11 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --web) packages+=("${web[@]}") ;;
     --browser) packages+=("${browser[@]}") ;;
+    --window) packages+=("${window[@]}") ;;
     --fuzz) packages+=("${fuzz[@]}") ;;
     --arm) packages+=("${arm[@]}") ;;
     --bench) packages+=("${bench[@]}") ;;
-    --tests) packages+=("${web[@]}" "${browser[@]}" "${fuzz[@]}" "${arm[@]}" "${bench[@]}") ;;
+    --tests) packages+=("${web[@]}" "${browser[@]}" "${window[@]}" "${fuzz[@]}" "${arm[@]}" "${bench[@]}") ;;
     --cross)
       case "${2:-}" in
         arm64 | armhf) ;;

@@ -12,7 +12,10 @@
 // The controls talk to the program through its exported functions: key
 // presses (web_key), commands (web_command), seeks and the volume; each frame
 // the program calls frame_shown, and the page reads the pause, mute and
-// volume back. Tests read its state from window.sixbit.
+// volume back. The program tells the page of each sign it shows (sign_said:
+// the live region says it) and of the sign drawn (sign_drawn); the page tells
+// it where its large button is (web_big_button). Tests read its state from
+// window.sixbit.
 "use strict";
 
 (function () {
@@ -23,6 +26,9 @@
   const HIDE_AFTER_MS = 3000;        // controls hide after this long without input while playing
   const SLIDER_STEP_MS = 5000;       // the seek slider's arrows
   const SLIDER_PAGE_MS = 30000;      // its Page Up and Page Down
+  const SECOND_CLICK_MS = 300;       // a click or tap waits this long for a second one
+  const FURTHER_TAP_MS = 600;        // after a double tap's seek, taps on its side within this seek again
+  const SAY_AFTER_MS = 250;          // the live region speaks after this long without another change
 
   // Commands of the program's controls (core/controls.h).
   const CMD_MUTE = 11;
@@ -36,6 +42,13 @@
   const KEY_ACTION_INPUT = 1;
   const KEY_ACTION_FULLSCREEN = 2;
   const KEY_ACTION_SCREENSHOT = 3;
+  // The signs the program shows (platform/platform.h).
+  const SIGN_PAUSED = 1;
+  const SIGN_PLAYING = 2;
+  const SIGN_VOLUME = 3;
+  const SIGN_MUTED = 4;
+  const SIGN_SEEK_BACK = 5;
+  const SIGN_SEEK_FORWARD = 6;
 
   // The page's own state besides what window.sixbit shows.
   let hide_timer = 0;                  // hides the controls
@@ -74,6 +87,7 @@
   const fit_button = $("fit");
   const fullscreen_button = $("fullscreen");
   const toast = $("toast");
+  const said = $("said");
   const music_out = $("music-out");
 
   // ---- icons: our own shapes, 24x24
@@ -328,8 +342,13 @@
     show_controls();
   });
 
-  // ---- pointers on the stage: a click pauses; a tap shows the controls
-  // and the large button, which pauses
+  // ---- pointers on the stage. With a mouse a click pauses or plays and a
+  // double-click toggles fullscreen; the click waits to see whether a second
+  // one comes, so that a double-click never pauses for a moment. On a touch
+  // screen, as on a phone's video player, a tap shows the controls and the
+  // large play button (which pauses), a tap beside them hides them, and a
+  // double tap on the left or right third goes 10 s back or on, each
+  // further tap there 10 s more.
 
   let last_pointer = "mouse";
   let mouse_at = "";
@@ -347,32 +366,126 @@
 
   const on_stage = (target) => !controls.contains(target) && !help.contains(target) && !cover.contains(target) &&
     !end_panel.contains(target) && !toast.contains(target) && !big_play.contains(target);
+  let single_timer = 0;    // the first click or tap, waiting for a second one
+  let single_side = 0;     // the third of the stage that tap was on: -1 left, 0 middle, 1 right
+  let seeking_side = 0;    // the side a double tap seeks on, while further taps there seek again
+  let last_tap_at = 0;
+  let click_paused_at = -1e9;  // when a waiting click last paused or played
+
+  function tapped() {
+    if (controls_shown() && player.classList.contains("touch") && may_hide()) {
+      hide_controls();
+    } else {
+      player.classList.add("touch");
+      show_controls();
+    }
+  }
+  function stage_side(event) {
+    const box = player.getBoundingClientRect();
+    const x = (event.clientX - box.left) / box.width;
+    return x < 1 / 3 ? -1 : x > 2 / 3 ? 1 : 0;
+  }
+  function tap_seek(side) {
+    seeking_side = side;
+    command(side < 0 ? CMD_JUMP_BACK : CMD_JUMP_FORWARD);
+  }
+  function on_tap(event) {
+    const side = stage_side(event);
+    const since = event.timeStamp - last_tap_at;
+    last_tap_at = event.timeStamp;
+    if (seeking_side !== 0 && side === seeking_side && since < FURTHER_TAP_MS) {
+      tap_seek(side);
+    } else if (single_timer) {
+      // A double tap: a seek on either side, nothing in the middle.
+      clearTimeout(single_timer);
+      single_timer = 0;
+      if (side !== 0 && side === single_side) tap_seek(side);
+    } else {
+      seeking_side = 0;
+      single_side = side;
+      single_timer = setTimeout(() => {
+        single_timer = 0;
+        tapped();
+      }, SECOND_CLICK_MS);
+    }
+  }
+  function on_click(event) {
+    show_controls();
+    if (event.detail === 2) {
+      // The second click: the first pauses no more, or, when it came too
+      // late for that, its pause is taken back.
+      if (single_timer) clearTimeout(single_timer);
+      else if (event.timeStamp - click_paused_at < 2 * SECOND_CLICK_MS) toggle_pause();
+      single_timer = 0;
+      toggle_fullscreen();
+    } else if (event.detail <= 1) {
+      clearTimeout(single_timer);
+      single_timer = setTimeout(() => {
+        single_timer = 0;
+        click_paused_at = performance.now();
+        toggle_pause();
+      }, SECOND_CLICK_MS);
+    }
+  }
+
   player.addEventListener("click", (event) => {
     if (!on_stage(event.target) || sixbit.state !== "playing") return;
     if (!help.hidden) {
       show_help(false);
       return;
     }
-    if ((event.pointerType || last_pointer) === "touch") {
-      // As phone players do: a tap shows the controls with the large
-      // button, a tap beside it while they show hides them; only the large
-      // button pauses.
-      if (controls_shown() && player.classList.contains("touch") && may_hide()) {
-        hide_controls();
-      } else {
-        player.classList.add("touch");
-        show_controls();
-      }
-      return;
-    }
-    toggle_pause();
-    show_controls();
+    if ((event.pointerType || last_pointer) === "touch") on_tap(event);
+    else on_click(event);
   });
   big_play.addEventListener("click", (event) => {
     event.stopPropagation();
     toggle_pause();
     show_controls();
   });
+  // A click on a control leaves the focus where it was, so that Space goes
+  // on pausing and playing rather than pressing the button again.
+  player.addEventListener("mousedown", (event) => {
+    if (event.target instanceof Element && event.target.closest("button.icon")) event.preventDefault();
+  });
+
+  // The large button and the signs share the picture's middle: while the
+  // button shows, the program draws no pause or play sign (the button says
+  // which it is); while the program draws another sign, the button hides.
+  let big_button_told = null;
+  function tell_big_button() {
+    const shown = player.classList.contains("touch") && !player.classList.contains("idle");
+    if (shown === big_button_told) return;
+    big_button_told = shown;
+    Module._web_big_button(shown ? 1 : 0);
+  }
+  function sign_drawn(symbol) {
+    player.classList.toggle("signing", symbol !== 0);
+  }
+
+  // ---- the live region: what a sign shows, said to a screen reader once
+  // the changes stop (a drag or a run of keys says only where it ended)
+
+  let say_timer = 0;
+  function sign_said(symbol, text) {
+    const lines = text.split("\n");
+    let words = "";
+    if (symbol === SIGN_PAUSED) words = "Paused";
+    else if (symbol === SIGN_PLAYING) words = "Playing";
+    else if (symbol === SIGN_MUTED) words = "Muted";
+    else if (symbol === SIGN_VOLUME) words = lines[0];
+    else if (symbol === SIGN_SEEK_BACK || symbol === SIGN_SEEK_FORWARD) {
+      // The seek bar with the focus says its own value.
+      if (document.activeElement === seek_bar) return;
+      words = lines.length > 1 ? lines[1] + ", " + lines[0] :
+        (symbol === SIGN_SEEK_BACK ? "Back to " : "Ahead to ") + lines[0];
+    }
+    if (!words) return;
+    clearTimeout(say_timer);
+    say_timer = setTimeout(() => {
+      // The same words again are changed a little, so they are said again.
+      said.textContent = said.textContent === words ? words + "\u00a0" : words;
+    }, SAY_AFTER_MS);
+  }
 
   // ---- the program's state on the controls
 
@@ -453,8 +566,13 @@
   function show_tip(ms) {
     const scene = scene_at(ms);
     tip.textContent = clock_text(ms) + (scene ? " · " + scene : "");
-    tip.style.left = position_of(ms);
     tip.hidden = false;
+    // Over its time, but never past the window's edges at the bar's ends.
+    const bar = seek_bar.getBoundingClientRect();
+    const half = tip.offsetWidth / 2;
+    const x = bar.left + (bar.width * Math.min(SHOW_MS, Math.max(0, ms))) / SHOW_MS;
+    const room = document.documentElement.clientWidth;
+    tip.style.left = Math.max(half + 4, Math.min(room - half - 4, x)) - bar.left + "px";
   }
 
   function place_marks() {
@@ -504,8 +622,8 @@
     return fraction * SHOW_MS;
   }
   // A click or a drag leaves the focus where it was: the slider's own keys
-  // (Page Up on, as sliders have it) are for those who reach it with Tab;
-  // the show's keys stay the mouse user's.
+  // are for those who reach it with Tab; the show's keys stay the mouse
+  // user's.
   seek_bar.addEventListener("mousedown", (event) => event.preventDefault());
   seek_bar.addEventListener("pointerdown", (event) => {
     if (sixbit.state !== "playing" || event.button > 0) return;
@@ -538,8 +656,10 @@
     ArrowUp: (ms) => ms + SLIDER_STEP_MS,
     ArrowLeft: (ms) => ms - SLIDER_STEP_MS,
     ArrowDown: (ms) => ms - SLIDER_STEP_MS,
-    PageUp: (ms) => ms + SLIDER_PAGE_MS,
-    PageDown: (ms) => ms - SLIDER_PAGE_MS,
+    // As the show's own keys have them, not as other sliders do: Page Down
+    // moves ahead with the focus here or anywhere else.
+    PageUp: (ms) => ms - SLIDER_PAGE_MS,
+    PageDown: (ms) => ms + SLIDER_PAGE_MS,
     Home: () => 0,
     End: () => SHOW_MS,
   };
@@ -578,6 +698,7 @@
       next_moment += 1;
     }
     show_state();
+    tell_big_button();
     if (!dragging) show_bar(ms);
     show_clock(ms);
     const second = Math.floor(ms / 1000);
@@ -606,25 +727,24 @@
 
   window.addEventListener("keydown", (event) => {
     if (event.key !== "Shift" && event.key !== "Control" && event.key !== "Alt" && event.key !== "Meta") show_controls();
-    if (control_uses(event.target, event.key)) return;
     const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+    // Escape closes what is open (the keys, the link to copy), or leaves
+    // fullscreen as browsers have it; it never ends the show on a page.
+    if (event.key === "Escape" && plain) {
+      if (!help.hidden) show_help(false);
+      else if (!toast.classList.contains("gone") && toast.querySelector("input")) hide_toast();
+      else if (fullscreen_element()) toggle_fullscreen();
+      else return;
+      event.preventDefault();
+      return;
+    }
+    if (control_uses(event.target, event.key)) return;
     if (event.key === "?" && plain) {
       event.preventDefault();
       show_help(help.hidden);
       return;
     }
-    if (event.key === "Escape" && !help.hidden) {
-      event.preventDefault();
-      show_help(false);
-      return;
-    }
     if (sixbit.state !== "playing") return;
-    // Escape in fullscreen only leaves fullscreen, as browsers have it.
-    if (event.key === "Escape" && fullscreen_element()) {
-      event.preventDefault();
-      toggle_fullscreen();
-      return;
-    }
     const kind = Module.ccall("web_key", "number", ["string", "string", "number", "number"],
       [event.key, event.code, MODIFIERS(event), event.repeat ? 0 : 1]);
     if (kind === 0) return;
@@ -657,7 +777,12 @@
     toast.innerHTML = html;
     toast.classList.remove("gone");
     clearTimeout(toast_timer);
-    toast_timer = setTimeout(() => toast.classList.add("gone"), lasting_ms || 3000);
+    toast_timer = setTimeout(hide_toast, lasting_ms || 3000);
+  }
+  function hide_toast() {
+    clearTimeout(toast_timer);
+    if (toast.contains(document.activeElement)) player.focus();
+    toast.classList.add("gone");
   }
   const escape_html = (text) => text.replace(/[&<>"]/g, (c) => ({ "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" })[c]);
 
@@ -792,6 +917,7 @@
     hold_wake_lock();
     show_controls();
     show_output(status !== 0);
+    again_button.focus();
   }
 
   window.addEventListener("error", (event) => show_ended(-1, "The page failed: " + event.message));
@@ -892,6 +1018,8 @@
       overlay_canvas: overlay_canvas,
       frame_shown: frame_shown,
       show_reached: (time) => { reached_ms = time / 1000; },
+      sign_said: sign_said,
+      sign_drawn: sign_drawn,
       getPreloadedPackage: () => pack,
       print: (line) => sixbit.output.push(line),
       printErr: (line) => sixbit.output.push(line),

@@ -210,6 +210,13 @@ class Chromium:
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=1)
 
+    def double_click(self, selector):
+        """A real double-click in the middle of the element, as quick as a user's."""
+        box = self.element_centre(selector)
+        for count in (1, 2):
+            for kind in ("mousePressed", "mouseReleased"):
+                self.call("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1], button="left", clickCount=count)
+
     def drag(self, selector, from_fraction, to_fraction, steps=8):
         """A real mouse drag across the element's middle, from one fraction of its width to another."""
         box = self.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
@@ -245,6 +252,19 @@ class Chromium:
     def tap(self, x, y):
         """A finger's tap at (x, y) CSS pixels, through the touch screen."""
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def touch_drag(self, points, hold=None):
+        """A finger put down at the first of `points` (x, y) and moved through
+        the rest; `hold(i)` is called after the finger reaches point i, before
+        it is lifted."""
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": points[0][0], "y": points[0][1]}])
+        if hold:
+            hold(0)
+        for i, (x, y) in enumerate(points[1:], 1):
+            self.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x, "y": y}])
+            if hold:
+                hold(i)
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
     def mouse_move(self, x, y):

@@ -44,21 +44,22 @@ bool make_folders(const std::string& dir) {
 
 void set_screenshot_dir(const std::string& dir) { f12_dir = dir; }
 
-void save_screenshot() {
+ScreenshotSaved save_screenshot() {
     for (int n = 1; n < 1000; ++n) {
         char name[32];
-        std::snprintf(name, sizeof name, "/sixbit-shot-%03d.png", n);
-        std::string path = f12_dir + name;
+        std::snprintf(name, sizeof name, "sixbit-shot-%03d.png", n);
+        std::string path = f12_dir + "/" + name;
         struct stat st;
         if (stat(path.c_str(), &st) == 0) continue;
         if (save_screen(path)) {
             std::fprintf(stderr, "sixbit: screenshot saved to %s\n", path.c_str());
-        } else {
-            std::fprintf(stderr, "sixbit: cannot write %s; no screenshot saved\n", path.c_str());
+            return {true, name, ""};
         }
-        return;
+        std::fprintf(stderr, "sixbit: cannot write %s; no screenshot saved\n", path.c_str());
+        return {false, name, std::string("cannot write ") + name};
     }
     std::fprintf(stderr, "sixbit: %s holds 999 screenshots already; no screenshot saved\n", f12_dir.c_str());
+    return {false, "", "999 screenshots there already"};
 }
 
 bool schedule_shots(const std::string& dir, const std::vector<double>& times) {

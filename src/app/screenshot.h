@@ -8,9 +8,17 @@
 
 // Where screenshot-key pictures go (the folder the program was started in).
 void set_screenshot_dir(const std::string& dir);
-// Saves the screen as the next free "sixbit-shot-NNN.png"; says where, or
-// that it could not (a failed screenshot key costs only that picture).
-void save_screenshot();
+// What the screenshot key did: the picture's file name (without its folder)
+// when it was saved, else why it was not.
+struct ScreenshotSaved {
+    bool saved;
+    std::string name;  // "sixbit-shot-001.png"
+    std::string why;   // "cannot write sixbit-shot-001.png"
+};
+// Saves the screen as the next free "sixbit-shot-NNN.png"; says where on
+// standard error, or that it could not (a failed screenshot key costs only
+// that picture).
+ScreenshotSaved save_screenshot();
 
 // Takes a screenshot into `dir` at the first frame whose demo time reaches each
 // of `times` (seconds). File names carry that frame's demo time

@@ -53,3 +53,8 @@ SignWanted sign_for_change(const ControlState& before, const ControlState& now, 
     }
     return sign;
 }
+
+SignWanted screenshot_sign(const ScreenshotSaved& result) {
+    if (result.saved) return {true, SIGN_SCREENSHOT, 0, result.name};
+    return {true, SIGN_SCREENSHOT_FAILED, 0, "No screenshot:\n" + result.why};
+}

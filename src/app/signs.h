@@ -1,11 +1,13 @@
 // The on-screen signs' content: what changed since the last frame that a
 // viewer should see (a pause, a resume, a seek, the volume, mute) becomes a
-// sign for the platform to show, as video players show theirs.
+// sign for the platform to show, as video players show theirs; so does what
+// the screenshot key did.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "app/screenshot.h"
 #include "core/player.h"
 #include "platform/platform.h"
 
@@ -31,6 +33,9 @@ struct SignWanted {
 };
 SignWanted sign_for_change(const ControlState& before, const ControlState& now, const SeekRecord& seek,
                            const Scene* scenes, int scene_count);
+
+// The screenshot key's sign: the picture's name, or why there is none.
+SignWanted screenshot_sign(const ScreenshotSaved& result);
 
 // A demo time as the page's clock shows it: minutes, seconds and tenths
 // ("2:20.0"), cut down to the tenth.

@@ -171,6 +171,16 @@ void update_signs() {
     overlay.seen = now;
 }
 
+// The screenshot key in a window: the picture, and a sign naming it or
+// saying why there is none.
+void screenshot_key() {
+    ScreenshotSaved result = save_screenshot();
+    if (open_platform == nullptr || open_platform->show_sign == nullptr) return;
+    SignWanted wanted = screenshot_sign(result);
+    Sign sign = {wanted.symbol, wanted.level, overlay_font(), wanted.text.c_str()};
+    open_platform->show_sign(&sign);
+}
+
 // Scripted keys in a window: the file's events come before the window's own,
 // each just before its frame as on the headless platform.
 const InputDevice* window_input = nullptr;
@@ -302,7 +312,7 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     settings.max_fps = fixed_fps > 0 ? 0 : options.max_fps;
     settings.sound = !no_sound;
     settings.icon_file = "gfx/icon.bmp";
-    settings.screenshot = save_screenshot;
+    settings.screenshot = screenshot_key;
     const Platform* platform = headless ? &HEADLESS_PLATFORM : window;
     const TickSource* ticks = &MONOTONIC_TICKS;
     std::string error;

@@ -49,6 +49,8 @@ constexpr int SIGN_VOLUME = 3;        // a loudspeaker and a bar as long as `lev
 constexpr int SIGN_MUTED = 4;         // a loudspeaker struck through
 constexpr int SIGN_SEEK_BACK = 5;     // two triangles pointing back
 constexpr int SIGN_SEEK_FORWARD = 6;  // two triangles pointing on
+constexpr int SIGN_SCREENSHOT = 7;    // a camera
+constexpr int SIGN_SCREENSHOT_FAILED = 8;  // a warning triangle
 
 struct Sign {
     int symbol;               // one of SIGN_*

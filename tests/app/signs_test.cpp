@@ -71,4 +71,27 @@ TEST(Signs, EachChangeHasItsSignAndASeekComesFirst) {
     EXPECT_EQ(unmuted.text, "Volume 80");
 }
 
+TEST(Signs, TheScreenshotKeyNamesItsPictureOrSaysWhyThereIsNone) {
+    const std::string dir = scratch_dir("screenshot-key");
+    set_screenshot_dir(dir);
+    ScreenshotSaved first = save_screenshot();
+    ScreenshotSaved second = save_screenshot();
+    EXPECT_TRUE(first.saved && second.saved);
+    EXPECT_EQ(first.name, "sixbit-shot-001.png");
+    EXPECT_EQ(second.name, "sixbit-shot-002.png");
+    EXPECT_EQ(run_command("test -s " + dir + "/sixbit-shot-002.png").status, 0);
+    SignWanted saved = screenshot_sign(second);
+    EXPECT_EQ(saved.symbol, SIGN_SCREENSHOT);
+    EXPECT_EQ(saved.text, "sixbit-shot-002.png");
+
+    // The next name is a link into a folder that is not there.
+    run_command("ln -s " + dir + "/missing/shot.png " + dir + "/sixbit-shot-003.png");
+    ScreenshotSaved failed = save_screenshot();
+    EXPECT_FALSE(failed.saved);
+    EXPECT_EQ(run_command("test -e " + dir + "/missing").status, 1);
+    SignWanted said = screenshot_sign(failed);
+    EXPECT_EQ(said.symbol, SIGN_SCREENSHOT_FAILED);
+    EXPECT_EQ(said.text, "No screenshot:\ncannot write sixbit-shot-003.png");
+}
+
 }  // namespace

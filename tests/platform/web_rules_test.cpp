@@ -35,8 +35,12 @@ TEST(WebKeys, ThePageTakesTheShowsKeysAndLeavesTheRestToTheBrowser) {
     constexpr KeyAction BROWSERS = {KEY_ACTION_NONE, 0, 0};
     const Case cases[] = {
         // The show's own keys, as SDL 1.2 numbers them.
-        {"Escape", "Escape", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_ESCAPE}},
-        {" ", "Space", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_SPACE}},
+        // Space pauses and plays, as on web players; with Shift it is the
+        // show's skip. Escape never ends the show on a page.
+        {" ", "Space", 0, {KEY_ACTION_INPUT, INPUT_COMMAND, CMD_PAUSE}},
+        {" ", "Space", SHIFT, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_SPACE}},
+        {"Escape", "Escape", 0, BROWSERS},
+        {"Escape", "Escape", SHIFT, BROWSERS},
         {"p", "KeyP", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_P}},
         {"P", "KeyP", SHIFT, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_P}},  // letters in lower case
         {"ArrowLeft", "ArrowLeft", 0, {KEY_ACTION_INPUT, INPUT_KEY_DOWN, KEY_LEFT}},

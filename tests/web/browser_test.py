@@ -8,8 +8,9 @@ pixels      the page on the fixed-step clock (fps=60) plays from the start to
             moments (the first frame whose demo time reaches each).
 realtime    the page on the browser's clock: nothing plays before the start
             button; after a real click the frames advance with the clock, the
-            music runs, the screen is a whole multiple of 320x240, and Escape
-            ends the show with the report on the page.
+            music runs, the screen is a whole multiple of 320x240; Escape does
+            not end the show; its end shows the report with the focus on "Play
+            again", and nothing of the overlay or a sign over the last frame.
 errors      a bad URL parameter is named in the page's words before Start;
             a fatal error (a missing data file) shows its message on the page.
 scrub       on the fixed step: the seek bar carries the named scene marks; I
@@ -19,13 +20,24 @@ scrub       on the fixed step: the seek bar carries the named scene marks; I
             Home move the demo time as they do natively.
 signs       while the pause and volume signs show on the overlay canvas, the
             show's canvas equals the native frame; the signs fade.
-keys        the browser's keys (F5, Tab, Enter, /, Ctrl and Alt keys) pass;
-            K, J, L, N, Shift+N, M, +/-, I and ? act.
-slider      the seek bar is a focusable slider: its keys seek, its value text
-            names the time and the scene; the clock ends at 3:05.0.
+keys        the browser's keys (F5, Tab, Enter, /, Escape, Ctrl and Alt keys)
+            pass; Space, K, J, L, N, Shift+N, M, +/-, I and ? act, Shift+Space
+            skips a second; Escape closes the keys' help.
+speech      the polite live region says pauses, plays, mute, the volume, seeks
+            with the time reached and scene changes, by key and by button.
+slider      the seek bar is a focusable slider: its keys seek (Page Down ahead,
+            as without the focus), its value text names the time and the
+            scene; the clock ends at 3:05.0.
 phone       on a 390x844 touch screen: two taps on the picture pause, taps
-            resume, a tap shows the hidden controls, targets of 44 px.
-fullscreen  a click on the picture pauses and plays; the controls hide and come
+            resume, a tap shows the hidden controls, targets of 44 px; the
+            large button and the pause sign never show together; a double tap
+            on the right or left third seeks 10 s with the seek sign, a
+            further tap 10 s more.
+phonelayout on the phone both ways: the keys' help above the controls, no entry
+            wrapped over four lines; the seek bar's tip inside the screen at
+            both ends of the bar (pictures of each in --out).
+fullscreen  a click on the picture pauses and plays; a double-click toggles
+            fullscreen without a paused frame; the controls hide and come
             back; the player goes fullscreen with its controls; Escape only
             leaves it.
 media       the Media Session handlers act; the wake lock follows the play.
@@ -199,12 +211,26 @@ def test_realtime(browser, site_url, args):
     check(fit[0] % WIDTH == 0 and fit[1] * WIDTH == fit[0] * HEIGHT and fit[2] == "pixelated",
           f"the screen is shown {fit[0]}x{fit[1]} device pixels, {fit[2]}")
 
+    # Escape does not end the show on a page.
     browser.key("Escape", "Escape", 27)
-    browser.wait_for("window.sixbit.state === 'ended'", 30)
+    time.sleep(0.3)
+    check(browser.evaluate("window.sixbit.state") == "playing", "Escape ended the show")
+    # The end of the show: the report, the focus on Play again, and nothing
+    # left over the last frame of the overlay (I) or of a sign (M).
+    browser.key("i", "KeyI", 73)
+    browser.key("m", "KeyM", 77)
+    browser.wait_for(f"{OVERLAY_PIXELS}[0] > 300", 10)
+    end_show(browser)
     report = browser.evaluate("document.getElementById('report').textContent")
-    check(browser.evaluate("window.sixbit.exit_status") == 0, f"Escape did not end the show normally:\n{report}")
+    check(browser.evaluate("window.sixbit.exit_status") == 0, f"the show did not end normally:\n{report}")
     check("Frames rendered in" in report and "FPS" in report, f"no report on the page:\n{report}")
-    return f"{frames1 - frames0} frames and {demo_s:.2f} s of demo time in {wall_s:.2f} s; music running"
+    focused = browser.evaluate("[document.activeElement.id, document.activeElement.textContent]")
+    check(focused == ["again", "Play again"], f"after the end the focus is on {focused}")
+    time.sleep(0.5)
+    left = browser.evaluate(OVERLAY_PIXELS)
+    check(left == [0, 0], f"{left[1]} pixels of the overlay or a sign stay behind the report")
+    return (f"{frames1 - frames0} frames and {demo_s:.2f} s of demo time in {wall_s:.2f} s; music running; "
+            "the end focuses Play again over a clear overlay")
 
 
 def test_errors(browser, site_url, args):
@@ -341,8 +367,7 @@ def test_scrub(browser, site_url, args):
     check(moves[6] == 0, f"Home: {moves[5]} -> {moves[6]}")
     resumed = demo_time_after("p", "KeyP", 80)
     check(resumed > 0, "P did not resume the show")
-    browser.key("Escape", "Escape", 27)
-    browser.wait_for("window.sixbit.state === 'ended'", 30)
+    end_show(browser)
     return (f"{len(marks)} scene marks; the seek bar to {target_ms / 1000:.3f} s equals the native --start, overlay "
             f"shown; P, steps, seeks and Home move the demo time")
 
@@ -357,6 +382,13 @@ def play_page(browser, url):
 def wait_frames(browser, count=3):
     frames = browser.evaluate("window.sixbit.frames")
     browser.wait_for(f"window.sixbit.frames >= {frames + count}", 30)
+
+
+def end_show(browser):
+    """Ends the show as a user may on the page: End on the seek bar."""
+    browser.evaluate("document.getElementById('seek').focus()")
+    browser.key("End", "End", 35)
+    browser.wait_for("window.sixbit.state === 'ended'", 30)
 
 
 def test_signs(browser, site_url, args):
@@ -396,13 +428,16 @@ def test_keys(browser, site_url, args):
     # What the page did with each key, seen by a listener after its own.
     browser.evaluate("window.keys_seen = {}; window.addEventListener('keydown',"
                      " e => { keys_seen[e.key] = e.defaultPrevented; })")
-    for key, code, key_code in [("F5", "F5", 116), ("/", "Slash", 191), ("Enter", "Enter", 13), ("End", "End", 35)]:
+    for key, code, key_code in [("F5", "F5", 116), ("/", "Slash", 191), ("Enter", "Enter", 13), ("End", "End", 35),
+                                ("Escape", "Escape", 27)]:
         browser.key(key, code, key_code)
     browser.key("r", "KeyR", 82, modifiers=2)
     browser.key("ArrowLeft", "ArrowLeft", 37, modifiers=1)
     seen = browser.evaluate("window.keys_seen")
-    check(seen == {"F5": False, "/": False, "Enter": False, "End": False, "r": False, "ArrowLeft": False},
-          f"the browser's keys, cancelled or not: {seen}")
+    check(seen == {"F5": False, "/": False, "Enter": False, "End": False, "Escape": False, "r": False,
+                   "ArrowLeft": False}, f"the browser's keys, cancelled or not: {seen}")
+    wait_frames(browser)
+    check(browser.evaluate("window.sixbit.state") == "playing", "Escape ended the show")
     browser.key("Tab", "Tab", 9)
     focused = browser.evaluate("[document.activeElement.id, window.keys_seen.Tab]")
     check(focused == ["seek", False], f"Tab moved the focus to {focused[0]!r}, cancelled: {focused[1]}")
@@ -412,6 +447,16 @@ def test_keys(browser, site_url, args):
         browser.wait_for(condition, 30)
         wait_frames(browser)
 
+    # Space pauses and plays (the focus on the seek bar, which leaves it to
+    # the page), as K does; Shift+Space is the show's one-second skip.
+    after(" ", "Space", 32, "window.sixbit.paused")
+    after(" ", "Space", 32, "!window.sixbit.paused")
+    # The largest step of demo time from one frame to the next.
+    browser.evaluate("(() => { window.largest_step = 0; let last = null; const shown = Module.frame_shown;"
+                     " Module.frame_shown = (t, n) => { if (last !== null) largest_step = Math.max(largest_step,"
+                     " t - last); last = t; shown(t, n); }; })()")
+    after(" ", "Space", 32, "window.largest_step > 1000000", modifiers=8)
+    check(not browser.evaluate("window.sixbit.paused"), "Shift+Space paused the show")
     # K pauses and plays; J and L jump 10 s from the next frame's time.
     after("k", "KeyK", 75, "window.sixbit.paused && document.getElementById('play').getAttribute('aria-label') === 'Play'")
     paused_at = browser.evaluate("window.sixbit.demo_time")
@@ -444,10 +489,10 @@ def test_keys(browser, site_url, args):
     check(browser.evaluate("[document.getElementById('help').hidden, window.sixbit.state]") == [True, "playing"],
           "Escape did not close the keys, or ended the show")
     seen = browser.evaluate("window.keys_seen")
-    check(all(seen[k] for k in "kljnNmi-?"), f"show keys not taken: {seen}")
-    browser.key("Escape", "Escape", 27)
-    browser.wait_for("window.sixbit.state === 'ended'", 30)
-    return "F5, /, Enter, End, Ctrl+R, Alt+Left and Tab left to the browser; K, J, L, N, Shift+N, M, -, I, ? act"
+    check(all(seen[k] for k in " kljnNmi-?"), f"show keys not taken: {seen}")
+    end_show(browser)
+    return ("F5, /, Enter, End, Escape, Ctrl+R, Alt+Left and Tab left to the browser; Space, K, J, L, N, Shift+N, M, "
+            "-, I, ? act; Shift+Space skips; Escape closes the keys")
 
 
 def test_slider(browser, site_url, args):
@@ -465,7 +510,9 @@ def test_slider(browser, site_url, args):
     for key, code, key_code, wanted_ms in [("ArrowRight", "ArrowRight", 39, before // 1000 + 5000),
                                            ("ArrowRight", "ArrowRight", 39, before // 1000 + 10000),
                                            ("ArrowLeft", "ArrowLeft", 37, before // 1000 + 5000),
-                                           ("PageUp", "PageUp", 33, before // 1000 + 35000),
+                                           # Page Down ahead and Page Up back, as the show's keys
+                                           ("PageDown", "PageDown", 34, before // 1000 + 35000),
+                                           ("PageUp", "PageUp", 33, before // 1000 + 5000),
                                            ("Home", "Home", 36, 0)]:
         browser.key(key, code, key_code)
         browser.wait_for(f"window.sixbit.demo_time === {wanted_ms * 1000}", 30)
@@ -476,9 +523,9 @@ def test_slider(browser, site_url, args):
     check(moves[0][0] == f"{(before // 100000 + 50) / 10:g}" and
           moves[0][1] == f"2:{(before // 1000 + 5000) // 1000 - 120:02d}.{(before // 100000 + 50) % 10} of 3:05.0, 3D plane",
           f"after Right: {moves[0]}")
-    check(moves[3][1].endswith("Second swarm and wobbles") and moves[4][:2] == ["0", "0:00.0 of 3:05.0, Twirls"],
-          f"after Page Up and Home: {moves[3]}, {moves[4]}")
-    check(moves[4][2] == "0:00.0 · Twirls", f"the slider's tip: {moves[4][2]!r}")
+    check(moves[3][1].endswith("Second swarm and wobbles") and moves[4][:2] == moves[0][:2] and
+          moves[5][:2] == ["0", "0:00.0 of 3:05.0, Twirls"], f"after Page Down, Page Up and Home: {moves[3:]}")
+    check(moves[5][2] == "0:00.0 · Twirls", f"the slider's tip: {moves[5][2]!r}")
     check(browser.evaluate("window.sixbit.paused"), "the slider's keys resumed the show")
     browser.key("End", "End", 35)
     browser.wait_for("window.sixbit.state === 'ended'", 30)
@@ -494,23 +541,52 @@ def test_phone(browser, site_url, args):
     browser.wait_for("window.sixbit.frames > 20", 60)
     picture = browser.element_centre("#screen")
 
+    # A tap waits to see whether a second one comes.
     def taps_until(condition):
         for taps in range(1, 3):
             browser.tap(*picture)
-            time.sleep(0.3)
+            time.sleep(0.6)
             wait_frames(browser)
             if browser.evaluate(condition):
                 return taps
         raise Failure(f"two taps on the picture did not make {condition} true")
 
+    big_button = "getComputedStyle(document.getElementById('big-play')).display"
     pausing = taps_until("window.sixbit.paused")
     label = browser.evaluate("document.getElementById('big-play').getAttribute('aria-label')")
     check(label == "Play", f"paused, the large button says {label!r}")
+    # The large button says it: no pause sign behind it.
+    for _ in range(5):
+        shown = browser.evaluate(f"[{big_button}, {OVERLAY_PIXELS}[0]]")
+        check(shown == ["block", 0], f"the large button and the pause sign: {shown}")
+        wait_frames(browser)
     resuming = taps_until("!window.sixbit.paused")
+    check(browser.evaluate(f"[{big_button}, {OVERLAY_PIXELS}[0]]") == ["block", 0], "a play sign behind the button")
+
+    # A double tap on the right third: 10 s on with the seek sign, the large
+    # button out of its way; a triple tap on the left third 20 s back.
+    right = (390 * 0.85, picture[1])
+    left = (390 * 0.15, picture[1])
+    before = browser.evaluate("window.sixbit.demo_time")
+    browser.tap(*right)
+    browser.tap(*right)
+    browser.wait_for(f"window.sixbit.demo_time >= {before + 10000000}", 10)
+    browser.wait_for(f"{OVERLAY_PIXELS}[0] > 300", 10)
+    on = browser.evaluate(f"[window.sixbit.demo_time, {big_button}]")
+    check(on[0] < before + 12000000 and on[1] == "none", f"a double tap from {before} us: {on}")
+    time.sleep(0.7)
+    before = browser.evaluate("window.sixbit.demo_time")
+    for _ in range(3):
+        browser.tap(*left)
+    browser.wait_for(f"window.sixbit.demo_time < {before - 15000000}", 10)
+    time.sleep(0.7)
+    back = browser.evaluate("window.sixbit.demo_time")
+    check(before - 21000000 < back < before - 17000000, f"a triple tap on the left from {before} us: {back}")
+
     # Untouched, the controls hide; a tap brings them back without pausing.
     browser.wait_for("document.getElementById('player').classList.contains('idle')", 10)
     browser.tap(*picture)
-    time.sleep(0.3)
+    time.sleep(0.6)
     wait_frames(browser)
     shown = browser.evaluate("[document.getElementById('player').classList.contains('idle'), window.sixbit.paused,"
                              " getComputedStyle(document.getElementById('big-play')).display]")
@@ -522,7 +598,8 @@ def test_phone(browser, site_url, args):
                              ".filter(e => e.offsetParent !== null).map(e => [e.id, e.getBoundingClientRect()])"
                              ".filter(([id, r]) => r.width < 44 || r.height < 44).map(([id]) => id)")
     check(small == [], f"touch targets under 44 px: {small}")
-    return f"{pausing} taps pause, {resuming} resume; a tap shows the hidden controls; the button pauses"
+    return (f"{pausing} taps pause, {resuming} resume, no sign behind the large button; a double tap 10 s on, a "
+            "triple tap 20 s back; a tap shows the hidden controls; the button pauses")
 
 
 def test_fullscreen(browser, site_url, args):
@@ -555,8 +632,117 @@ def test_fullscreen(browser, site_url, args):
     browser.wait_for("document.fullscreenElement !== null", 10)
     browser.key("f", "KeyF", 70)
     browser.wait_for("document.fullscreenElement === null", 10)
+    # A double-click on the picture toggles fullscreen, and no frame is
+    # paused on the way (the first click waits for the second).
+    browser.evaluate("(() => { window.paused_frames = 0; const shown = Module.frame_shown;"
+                     " Module.frame_shown = (t, n) => { shown(t, n); if (window.sixbit.paused) paused_frames++; };"
+                     " })()")
+    for wanted in ("!== null", "=== null"):
+        browser.double_click("#screen")
+        browser.wait_for(f"document.fullscreenElement {wanted}", 10)
+        time.sleep(0.6)
+        wait_frames(browser)
+        paused = browser.evaluate("[window.paused_frames, window.sixbit.paused]")
+        check(paused == [0, False], f"a double-click: paused frames, paused = {paused}")
     return ("clicks pause and play; the controls hide and come back; the player goes fullscreen with its "
-            "controls; Escape only leaves it; F toggles")
+            "controls; Escape only leaves it; F and a double-click toggle it, without a paused frame")
+
+
+def test_speech(browser, site_url, args):
+    play_page(browser, f"{site_url}index.html?fps=60&sound=0&start=40")
+    region = browser.evaluate("(() => { const r = document.getElementById('said');"
+                              " return [r.getAttribute('aria-live'), r.getBoundingClientRect().width]; })()")
+    check(region == ["polite", 1], f"the live region: aria-live, width = {region}")
+    said = "document.getElementById('said').textContent.trim()"
+    heard = []
+
+    def says(act, *wanted):
+        act()
+        browser.wait_for(f"{list(wanted)!r}.includes({said})", 10)
+        heard.append(browser.evaluate(said))
+
+    def key(*press):
+        return lambda: browser.key(*press)
+
+    says(key("k", "KeyK", 75), "Paused")
+    wait_frames(browser)
+    # A jump counts from the time the next frame would have had.
+    ms = browser.evaluate("window.sixbit.demo_time") // 1000 + 10000
+    says(key("l", "KeyL", 76), *[f"Ahead to 0:{(ms + d) // 1000:02d}.{(ms + d) // 100 % 10}" for d in (16, 17)])
+    says(key("n", "KeyN", 78), "First swarm, 1:10.0")
+    says(lambda: browser.click("#previous"), "Scroller and zoomrotator, 0:45.0")
+    says(key("j", "KeyJ", 74), "Back to 0:35.0")
+    says(key("m", "KeyM", 77), "Muted")
+    says(lambda: browser.click("#mute"), "Volume 100")
+    says(key("-", "Minus", 189), "Volume 90")
+    says(lambda: browser.click("#play"), "Playing")
+    # A run of keys says only where it ended.
+    browser.key("k", "KeyK", 75)
+    browser.key("k", "KeyK", 75)
+    browser.key("m", "KeyM", 77)
+    browser.wait_for(f"{said} === 'Muted'", 10)
+    end_show(browser)
+    return "said: " + "; ".join(heard)
+
+
+# The keys' help and the controls, measured: the help's box, the controls'
+# box, the lines of each of the help's entries, the viewport.
+HELP_BOXES = """(() => {
+  const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+  const help = document.getElementById('help');
+  const lines = Array.from(help.querySelectorAll('tr')).map((row) => Math.max(...Array.from(row.cells,
+    (cell) => Math.round(cell.getBoundingClientRect().height / parseFloat(getComputedStyle(cell).lineHeight)))));
+  return {help: box(help), controls: box(document.getElementById('controls')), lines: lines,
+          scrolls: help.scrollHeight > help.clientHeight, width: innerWidth, height: innerHeight};
+})()"""
+TIP_BOX = """(() => { const r = document.getElementById('tip').getBoundingClientRect();
+  const c = document.getElementById('time').getBoundingClientRect();
+  const over_clock = r.left < c.right && c.left < r.right && r.top < c.bottom && c.top < r.bottom;
+  return [r.left, r.right, document.getElementById('tip').hidden, innerWidth, over_clock]; })()"""
+
+
+def test_phonelayout(browser, site_url, args):
+    os.makedirs(args.out, exist_ok=True)
+    summary = []
+    for name, width, height in [("portrait", 390, 844), ("landscape", 844, 390)]:
+        browser.emulate(width, height, 3, touch=True)
+        browser.open_show(f"{site_url}index.html?sound=0&start=60")
+        browser.tap(*browser.element_centre("#start"))
+        browser.wait_for("window.sixbit.frames > 20", 60)
+        browser.tap(*browser.element_centre("#screen"))
+        browser.wait_for("getComputedStyle(document.getElementById('big-play')).display === 'block'", 10)
+        browser.tap(*browser.element_centre("#help-button"))
+        browser.wait_for("!document.getElementById('help').hidden", 10)
+        time.sleep(0.3)
+        got = browser.evaluate(HELP_BOXES)
+        browser.screenshot(os.path.join(args.out, f"phone-{name}-help.png"))
+        help_box, controls = got["help"], got["controls"]
+        check(help_box[0] >= 0 and help_box[1] >= 0 and help_box[2] <= width and help_box[3] <= controls[1] + 0.5,
+              f"{name}: the help {help_box} is not above the controls {controls} inside {width}x{height}")
+        check(max(got["lines"]) < 4, f"{name}: an entry of the help wrapped over {max(got['lines'])} lines: "
+              f"{got['lines']}")
+        browser.tap(*browser.element_centre("#help-close"))
+        browser.wait_for("document.getElementById('help').hidden", 10)
+
+        # The tip at both ends of the bar, a finger on it.
+        bar = browser.evaluate("(() => { const r = document.getElementById('track').getBoundingClientRect();"
+                               " return [r.left, r.right, r.top + r.height / 2]; })()")
+        tips = []
+
+        def measure(i):
+            time.sleep(0.2)
+            tips.append(browser.evaluate(TIP_BOX))
+            browser.screenshot(os.path.join(args.out, f"phone-{name}-tip-{'start' if i == 0 else 'end'}.png"))
+
+        browser.touch_drag([(bar[0], bar[2]), (bar[0] + (bar[1] - bar[0]) * 0.995, bar[2])], hold=measure)
+        for tip in tips:
+            check(not tip[2] and tip[0] >= 0 and tip[1] <= tip[3] and not tip[4],
+                  f"{name}: the tip at {tip[:2]} in {tip[3]} px, over the clock: {tip[4]}")
+        lines = max(got["lines"])
+        summary.append(f"{name}: help {round(help_box[1])}..{round(help_box[3])} above the controls at "
+                       f"{round(controls[1])}, entries of {lines} lines at most{', scrolled' if got['scrolls'] else ''}"
+                       f"; the tip within {round(tips[0][0])}..{round(tips[1][1])} of {width}")
+    return "; ".join(summary)
 
 
 # Before the page's own script: every Media Session handler and wake lock
@@ -607,8 +793,8 @@ def test_media(browser, site_url, args):
     # it again when it shows.
     browser.evaluate("window.wake_locks[1].release(); document.dispatchEvent(new Event('visibilitychange'))")
     browser.wait_for("window.wake_locks.length === 3 && !window.wake_locks[2].released", 10)
-    browser.key("Escape", "Escape", 27)
-    browser.wait_for("window.sixbit.state === 'ended' && window.wake_locks[2].released", 10)
+    end_show(browser)
+    browser.wait_for("window.wake_locks[2].released", 10)
     return f"handlers {', '.join(actions)}; pause, play, next scene and seek back act; the wake lock follows"
 
 
@@ -693,7 +879,8 @@ def test_link(browser, site_url, args):
 
 
 TESTS = {"pixels": test_pixels, "realtime": test_realtime, "errors": test_errors, "scrub": test_scrub,
-         "signs": test_signs, "keys": test_keys, "slider": test_slider, "phone": test_phone,
+         "signs": test_signs, "keys": test_keys, "speech": test_speech, "slider": test_slider, "phone": test_phone,
+         "phonelayout": test_phonelayout,
          "fullscreen": test_fullscreen, "media": test_media, "layout": test_layout, "link": test_link}
 
 

@@ -35,6 +35,27 @@ bool wave(int x, int y, int radius) {
     return x >= 15 && d >= (2 * radius - 1) * (2 * radius - 1) && d < (2 * radius + 1) * (2 * radius + 1);
 }
 
+// A camera: its body with the lens as a ring cut out around a pupil, and
+// the viewfinder on top.
+bool camera(int x, int y) {
+    if (x >= 8 && x < 16 && y >= 4 && y < 7) return true;
+    if (x < 2 || x >= 22 || y < 7 || y >= 20) return false;
+    int dx = 2 * x + 1 - 24;
+    int dy = 2 * y + 1 - 27;
+    int d = dx * dx + dy * dy;
+    return d < 20 || d >= 100;
+}
+
+// A warning: a triangle standing on its base with an exclamation mark cut
+// out of it.
+bool warning(int x, int y) {
+    if (y < 3 || y >= 21) return false;
+    int half = (y - 3) * 10 / 17;
+    if (x < 11 - half || x > 12 + half) return false;
+    bool mark = x >= 11 && x < 13 && ((y >= 9 && y < 16) || (y >= 17 && y < 19));
+    return !mark;
+}
+
 // Whether pixel (x, y) of a SYMBOL_SIZE square is ink for `symbol`.
 bool symbol_ink(int symbol, int x, int y) {
     switch (symbol) {
@@ -56,6 +77,10 @@ bool symbol_ink(int symbol, int x, int y) {
                          (dx - dy == 0 || dx - dy == 1 || dx + dy == 7 || dx + dy == 8);
             return loudspeaker(x, y) || cross;
         }
+        case SIGN_SCREENSHOT:
+            return camera(x, y);
+        case SIGN_SCREENSHOT_FAILED:
+            return warning(x, y);
         default:
             return false;
     }

@@ -1,8 +1,9 @@
 // The on-screen signs' shape and fade, shared by the platforms that draw
 // them: a dark box in the middle of the output holding a symbol (pause
-// bars, a play triangle, a loudspeaker, seek arrows), a volume bar and lines
-// of text, as a mask of the overlay's values; and how opaque the sign is
-// since it was shown. Each platform paints the mask in its own pixel layout.
+// bars, a play triangle, a loudspeaker, seek arrows, a camera, a warning),
+// a volume bar and lines of text, as a mask of the overlay's values; and
+// how opaque the sign is since it was shown. Each platform paints the mask
+// in its own pixel layout.
 #pragma once
 
 #include <cstdint>

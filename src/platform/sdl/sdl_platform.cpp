@@ -77,10 +77,38 @@ bool set_mode(std::string* error) {
     return true;
 }
 
+bool open_window(std::string* error, bool* display_named);
+
+// A new window each time: SDL 2 (under sdl12-compat) changes the mode of the
+// window it has where it stands, and asks the window manager to put it on
+// the whole screen; without a window manager nothing moves it, and the
+// screen-sized window would stay where the window was, its picture off the
+// middle and partly off the screen. SDL places a new window itself: over
+// the whole screen, or a window in the middle as at the start.
+// Events already queued (keys pressed after the toggle's) wait through it.
+// Where the program was the X server's only client (no window manager),
+// the server starts over as the old window's connection closes and drops a
+// connection made meanwhile, for some milliseconds: the new window is asked
+// for again, for two seconds at most, before the failure is fatal.
+constexpr int REOPEN_TRIES = 40;
+constexpr Uint32 REOPEN_WAIT_MS = 50;
+
 void toggle_fullscreen() {
     settings.fullscreen = !settings.fullscreen;
+    std::vector<SDL_Event> waiting;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) waiting.push_back(event);
     std::string error;
-    if (!set_mode(&error)) fatal_error(error.c_str());
+    for (int tries = 1;; ++tries) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        window = nullptr;
+        error.clear();
+        bool display_named = true;
+        if (open_window(&error, &display_named)) break;
+        if (tries == REOPEN_TRIES) fatal_error(error.c_str());
+        SDL_Delay(REOPEN_WAIT_MS);
+    }
+    for (SDL_Event& e : waiting) SDL_PushEvent(&e);
 }
 
 // The overlay and the sign over the scaled screen: boxes darkened to half,
@@ -273,21 +301,43 @@ void set_icon(const std::string& file) {
     SDL_FreeSurface(icon);
 }
 
+// SDL's video and the window with its icon, title and mode, the pointer
+// hidden over it. The desktop's size is read the first time, before any
+// mode is set.
+bool open_window(std::string* error, bool* display_named) {
+    std::string why;
+    if (!init_video_driver(&why, display_named)) {
+        *error = *display_named ? "init_video: cannot open the display: " + why
+                                : "no display to open a window on (DISPLAY is not set); play headless with "
+                                  "--headless, or record the show with --record FILE";
+        return false;
+    }
+    if (desktop_width <= 0) {
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        if (info != nullptr) {
+            desktop_width = info->current_w;
+            desktop_height = info->current_h;
+        }
+    }
+    set_icon(settings.icon_file);
+    if (!set_mode(error)) return false;
+    SDL_WM_SetCaption("sixbit", "sixbit");
+    SDL_ShowCursor(0);
+    return true;
+}
+
 bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickSource** ticks, std::string* error) {
     settings = wanted;
     overlay = OverlayCopy();
     sign = SignCopy();
+    desktop_width = desktop_height = 0;
     // No audio subsystem at all without sound: nothing is opened, nothing
     // complains about a missing sound card.
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_JOYSTICK);
     sdl_open = true;
     at_fatal_error(sdl_close);
-    std::string why;
     bool display_named = false;
-    if (!init_video_driver(&why, &display_named)) {
-        *error = display_named ? "init_video: cannot open the display: " + why
-                                  : "no display to open a window on (DISPLAY is not set); play headless with "
-                                    "--headless, or record the show with --record FILE";
+    if (!open_window(error, &display_named)) {
         sdl_close();
         return false;
     }
@@ -298,18 +348,6 @@ bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickS
         sound = false;
     }
     SDL_JoystickOpen(0);  // stays open until SDL_Quit
-    const SDL_VideoInfo* info = SDL_GetVideoInfo();
-    if (info != nullptr) {
-        desktop_width = info->current_w;
-        desktop_height = info->current_h;
-    }
-    set_icon(settings.icon_file);
-    if (!set_mode(error)) {
-        sdl_close();
-        return false;
-    }
-    SDL_WM_SetCaption("sixbit", "sixbit");
-    SDL_ShowCursor(0);
     // SDL's own handlers only queue a quit event; ours also let a second
     // Ctrl+C end the program at once.
     catch_quit_signals();

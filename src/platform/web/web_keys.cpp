@@ -1,6 +1,7 @@
 // Browser keys to the desktop's keys: the SDL 1.2 key symbols by name, the
 // desktop window's own keys, and the volume keys of the SDL platform; only
-// the keys the show reacts to are taken.
+// the keys the show reacts to are taken, Space and Escape as web players
+// take them.
 #include "platform/web/web_keys.h"
 
 #include <cstring>
@@ -57,8 +58,11 @@ KeyAction key_action(const char* key, const char* code, int modifiers) {
     if (same(key, "F12")) return {KEY_ACTION_SCREENSHOT, 0, 0};
     if (same(key, "+") || same(key, "=") || same(code, "NumpadAdd")) return input(INPUT_BUTTON_DOWN, BUTTON_VOL_UP);
     if (same(key, "-") || same(code, "NumpadSubtract")) return input(INPUT_BUTTON_DOWN, BUTTON_VOL_DOWN);
-    // Tab moves the focus through the page's controls.
-    if (same(key, "Tab")) return none;
+    // Tab moves the focus through the page's controls; Escape is the page's.
+    if (same(key, "Tab") || same(key, "Escape")) return none;
+    if (same(key, " ")) {
+        return (modifiers & KEY_MOD_SHIFT) != 0 ? input(INPUT_KEY_DOWN, KEY_SPACE) : input(INPUT_COMMAND, CMD_PAUSE);
+    }
 
     int symbol = find_symbol(KEYPAD_KEYS, code);
     if (symbol == 0) symbol = find_symbol(NAMED_KEYS, key);

@@ -6,9 +6,11 @@
 // from the same callback the desktop's audio thread calls; the browser runs
 // it between frames, on the one thread a page has. The time overlay and the
 // on-screen signs go on a canvas of their own laid over the screen's, so the
-// screen's pixels (and F12's PNG) never hold them. Module-wide: the canvas
-// pixels, the overlay and the sign, the input queue, the audio block and
-// the callback.
+// screen's pixels (and F12's PNG) never hold them; the page hears of each
+// sign (for its live region) and of the one drawn, and the overlay canvas is
+// cleared when the show ends. Module-wide: the canvas pixels, the overlay
+// and the sign, the page's large button, the input queue, the audio block
+// and the callback.
 #include "platform/web/web_platform.h"
 
 #include <emscripten.h>
@@ -86,13 +88,48 @@ void draw_overlay(int opacity) {
     overlay_put(overlay_pixels, SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
+EM_JS(void, overlay_clear, (), {
+    const canvas = Module["overlay_canvas"];
+    if (canvas) canvas.getContext("2d").clearRect(0, 0, canvas.width, canvas.height);
+});
+
+// ---- the sign and the page: the page says each sign aloud, and hides its
+// large play button while another sign is drawn where the button sits. While
+// the button shows, it says itself whether the show plays: the pause and
+// play signs are not drawn then.
+
+bool big_button_shown = false;
+int symbol_drawn = 0;  // the sign the page was last told is drawn; 0: none
+
+EM_JS(void, page_sign_said, (int symbol, const char* text), {
+    if (Module["sign_said"]) Module["sign_said"](symbol, UTF8ToString(text));
+});
+
+EM_JS(void, page_sign_drawn, (int symbol), {
+    if (Module["sign_drawn"]) Module["sign_drawn"](symbol);
+});
+
+bool button_says_it(int symbol) { return symbol == SIGN_PAUSED || symbol == SIGN_PLAYING; }
+
+void tell_sign_drawn() {
+    int symbol = sign.shown ? sign.symbol : 0;
+    if (symbol != symbol_drawn) page_sign_drawn(symbol);
+    symbol_drawn = symbol;
+}
+
 void web_set_overlay(const Overlay* wanted) { keep_overlay(&overlay, wanted); }
-void web_show_sign(const Sign* wanted) { keep_sign(&sign, wanted, web_ticks()); }
+
+void web_show_sign(const Sign* wanted) {
+    if (wanted != nullptr) page_sign_said(wanted->symbol, wanted->text != nullptr ? wanted->text : "");
+    bool drawn = wanted != nullptr && !(big_button_shown && button_says_it(wanted->symbol));
+    keep_sign(&sign, drawn ? wanted : nullptr, web_ticks());
+}
 
 void web_show(const std::uint32_t* screen) {
     convert_pixels(screen, canvas_pixels, SCREEN_WIDTH * SCREEN_HEIGHT, CANVAS_FORMAT);
     canvas_put(canvas_pixels, SCREEN_WIDTH, SCREEN_HEIGHT);
     int opacity = fade_sign(&sign, web_ticks());
+    tell_sign_drawn();
     // Drawn while shown, cleared once when both are gone.
     bool shown = overlay.shown || sign.shown;
     if (shown || overlay_on_canvas) draw_overlay(opacity);
@@ -175,6 +212,7 @@ const TickSource WEB_TICKS = {web_ticks, nullptr};
 bool web_open(const PlatformSettings& settings, Devices* out, const TickSource** ticks, std::string*) {
     overlay = OverlayCopy();
     sign = SignCopy();
+    symbol_drawn = 0;
     queue_first = 0;
     queue_count = 0;
     *out = {&WEB_VIDEO, &WEB_INPUT, settings.sound ? &WEB_AUDIO : nullptr, &SOFTWARE_MIXER, nullptr};
@@ -182,7 +220,14 @@ bool web_open(const PlatformSettings& settings, Devices* out, const TickSource**
     return true;
 }
 
-void web_close() { web_audio_close(); }
+// Nothing of the overlay or a fading sign stays over the last frame.
+void web_close() {
+    web_audio_close();
+    sign = SignCopy();
+    tell_sign_drawn();
+    overlay_clear();
+    overlay_on_canvas = false;
+}
 
 }  // namespace
 
@@ -215,5 +260,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key(const char* key, const char* code, i
 // A command from the page's controls (play, pause, mute, the scene
 // buttons, media keys), queued as a key press would be.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_command(int command) { queue_event({INPUT_COMMAND, command}); }
+
+// Whether the page shows its large play button over the picture's middle,
+// where the signs go.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_big_button(int shown) {
+    big_button_shown = shown != 0;
+    if (big_button_shown && sign.shown && button_says_it(sign.symbol)) keep_sign(&sign, nullptr, web_ticks());
+}
 
 const Platform WEB_PLATFORM = {"web", web_open, web_close, web_set_overlay, web_show_sign};

@@ -10,7 +10,11 @@
 // and the signs, and `audio_output`, an audio node the music goes into on
 // its way to the speakers (none: the context's destination). The page
 // hands its key presses to web_key and its controls' commands to
-// web_command (exported functions).
+// web_command (exported functions), and says with web_big_button whether
+// its large play button covers the picture's middle. The page may also set
+// `sign_said(symbol, text)`, called with each sign the show gives (what a
+// live region says), and `sign_drawn(symbol)`, called when the sign drawn
+// on the overlay canvas changes (0: none).
 #pragma once
 
 #include "platform/platform.h"
