@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 #include "core/player.h"
 #include "core/profiler.h"
@@ -441,7 +442,11 @@ constexpr EffectList used_effects() {
     EffectList list{};
     for (std::span<const Cue> track : SCRIPT) {
         for (const Cue& cue : track) {
-            if (std::find(list.effects, list.effects + list.count, cue.effect) == list.effects + list.count) {
+            // Told apart by their names: a compiler may not compare the
+            // addresses of two records, or of two functions defined
+            // elsewhere, while compiling.
+            auto same = [&cue](const Effect* e) { return std::string_view(e->name) == cue.effect->name; };
+            if (std::find_if(list.effects, list.effects + list.count, same) == list.effects + list.count) {
                 list.effects[list.count++] = cue.effect;
             }
         }

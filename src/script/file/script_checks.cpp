@@ -225,9 +225,13 @@ double latest_fraction(const ScriptCue& cue) {
 // 5.5 x 10^8.
 constexpr double LARGEST_ZOOM = 1000000.0;
 
-// The largest factor a zoom reaches from `from` to `to` at fractions 0..t
-// (factors below 1 are mirrored above 1: 2 - z).
-double reach(float from, float to, double t) { return std::fabs(from) + t * std::fabs(to - from) + 2.0; }
+// The largest factor a zoom reaches from `from` to `to` at fractions 0..t:
+// factors below 1 are mirrored above it (2 - z), so the factor is
+// |z - 1| + 1, largest at one end of the way.
+double reach(float from, float to, double t) {
+    const double end = static_cast<double>(from) + t * (static_cast<double>(to) - from);
+    return std::max(std::fabs(from - 1.0), std::fabs(end - 1.0)) + 1.0;
+}
 
 bool zoom_reach_fits(const ScriptCue& cue, const ScriptRecord& record, int* field, std::string* message) {
     const BackgroundZoomParams& p = record.values.background_zoom;

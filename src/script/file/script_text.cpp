@@ -187,6 +187,10 @@ public:
             if (!read_line(tokens, number)) return false;
         }
         if (!versioned_) return fail(fault_, number + 1, 1, "expected \"sixbit-script 1\" as the first line, found the end of the file");
+        if (!ended_) {
+            return fail(fault_, number + 1, 1,
+                        "expected the line \"end\" as the last line, found the end of the file (saved half-way?)");
+        }
         return resolve_cues() && check_script(*model_, fault_);
     }
 
@@ -194,6 +198,7 @@ private:
     ScriptModel* model_;
     ScriptFault* fault_;
     bool versioned_ = false;
+    bool ended_ = false;
     std::vector<CueLine> cues_;
     std::map<std::string, PictureId> picture_names_;
     std::map<PictureId, int> picture_lines_;
@@ -226,7 +231,12 @@ private:
             versioned_ = true;
             return expect_end(tokens, 2, line);
         }
+        if (ended_) return at(keyword, line, "expected nothing after the line \"end\", found " + shown(keyword.text));
         if (!keyword.quoted) {
+            if (keyword.text == "end") {
+                ended_ = true;
+                return expect_end(tokens, 1, line);
+            }
             if (keyword.text == "picture") return read_picture(tokens, line);
             if (keyword.text == "scene") return read_scene(tokens, line);
             if (keyword.text == "record") return read_record(tokens, line);
@@ -235,8 +245,8 @@ private:
             if (!keyword.text.empty() && keyword.text[0] >= '0' && keyword.text[0] <= '9') return read_cue(tokens, line);
         }
         return at(keyword, line,
-                  "expected a line that starts with picture, scene, record, track or a cue's start time, found " +
-                      shown(keyword.text));
+                  "expected a line that starts with picture, scene, record, track, end or a cue's start time, "
+                  "found " + shown(keyword.text));
     }
 
     bool read_picture(const std::vector<Token>& tokens, int line) {
@@ -414,8 +424,10 @@ private:
         auto* at_offset = reinterpret_cast<unsigned char*>(&record->values) + field.offset + 4 * static_cast<std::size_t>(v);
         if (field.whole) {
             std::int64_t n = 0;
-            if (!parse_whole(value, &n) || n < static_cast<std::int64_t>(field.low[v]) ||
-                n > static_cast<std::int64_t>(field.high[v])) {
+            if (!parse_whole(value, &n)) {
+                return fail(fault_, line, column, "expected a whole number (digits, such as 159), found " + shown(value));
+            }
+            if (n < static_cast<std::int64_t>(field.low[v]) || n > static_cast<std::int64_t>(field.high[v])) {
                 return fail(fault_, line, column, std::string("expected ") + range + ", found " + shown(value));
             }
             const std::int32_t n32 = static_cast<std::int32_t>(n);
@@ -423,9 +435,12 @@ private:
             return true;
         }
         float f = 0.0f;
-        if (!parse_decimal(value, &f) || !(f >= field.low[v] && f <= field.high[v])) {
+        if (!parse_decimal(value, &f)) {
             return fail(fault_, line, column,
-                        std::string("expected ") + range + " (digits and a point, such as -1.8), found " + shown(value));
+                        "expected a number (digits, and a point before any more, such as -1.8), found " + shown(value));
+        }
+        if (!(f >= field.low[v] && f <= field.high[v])) {
+            return fail(fault_, line, column, std::string("expected ") + range + ", found " + shown(value));
         }
         std::memcpy(at_offset, &f, 4);
         return true;
@@ -571,6 +586,7 @@ constexpr const char* HEADER =
     "#   START END \"EFFECT\" SRC1 SRC2 DST RECORD [init=SECONDS]\n"
     "#                            a cue of the track above, in time order; - for\n"
     "#                            a picture or record it does not use\n"
+    "#   end                      the last line: a file cut short is refused\n"
     "# Times are seconds of demo time (the show ends at 185). Effects:";
 
 }  // namespace
@@ -730,5 +746,5 @@ std::string write_script_text(const ScriptModel& model) {
             out += line + "\n";
         }
     }
-    return out;
+    return out + "\nend\n";
 }

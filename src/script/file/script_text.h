@@ -8,6 +8,7 @@
 //   record NAME KIND FIELD=V,V... ...    a parameter record, every field of its kind
 //   track ["TITLE"]                      a track; its cues follow, one a line:
 //   START END "EFFECT" SRC1 SRC2 DST RECORD [init=SECONDS]
+//   end                                  the last line, so a file saved half-way is refused
 //
 // Times are seconds of demo time with at most six decimals; a picture or a
 // record that a cue does not use is "-". Names are those of the picture
