@@ -155,6 +155,14 @@ std::string load_script_text(const std::string& text, const std::string& name, S
     return "";
 }
 
+bool waiting_script_scenes(const Scene** scenes, int* count) {
+    if (page_script == nullptr) return false;
+    const std::span<const Scene> waiting = script_show_scenes(*page_script);
+    *scenes = waiting.data();
+    *count = static_cast<int>(waiting.size());
+    return true;
+}
+
 void close_script() {
     file_watch_stop(session.watch);
     session.watch = nullptr;

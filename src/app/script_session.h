@@ -31,5 +31,8 @@ const std::string& script_problem();
 // it is the show the next start plays, while it plays it replaces the show
 // at once (`show` is the new one). "" or the fault.
 std::string load_script_text(const std::string& text, const std::string& name, Show* show);
+// The scenes of the script the page handed over for the next start, or
+// none (false).
+bool waiting_script_scenes(const Scene** scenes, int* count);
 // Stops watching.
 void close_script();

@@ -26,4 +26,6 @@ std::string load_script_text(const std::string&, const std::string&, Show*) {
     return "this build plays the built-in show only";
 }
 
+bool waiting_script_scenes(const Scene**, int*) { return false; }
+
 void close_script() {}

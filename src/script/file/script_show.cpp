@@ -259,4 +259,4 @@ Show replace_script_show(ScriptShowPointer show, Stage stage) {
     return show_of(*playing);
 }
 
-const ScriptModel* playing_script_model() { return playing != nullptr ? &playing->model : nullptr; }
+std::span<const Scene> script_show_scenes(const ScriptShow& show) { return show.scenes; }

@@ -38,5 +38,5 @@ ScriptShowPointer make_script_show(const ScriptModel& model, ScriptFault* fault)
 Show start_script_show(ScriptShowPointer show);
 Show replace_script_show(ScriptShowPointer show, Stage stage);
 
-// The script show now playing, if any (its model, for writing it out).
-const ScriptModel* playing_script_model();
+// A show's scenes, before it plays.
+std::span<const Scene> script_show_scenes(const ScriptShow& show);
