@@ -363,4 +363,23 @@ TEST(ScriptCorpus, EveryFileReadsWritesBackAndPlays) {
     }
 }
 
+// The README's example reads as it stands.
+TEST(ScriptText, TheReadmesExampleReads) {
+    std::ifstream in(SIXBIT_README);
+    std::stringstream readme;
+    readme << in.rdbuf();
+    const std::string all = readme.str();
+    const std::size_t from = all.find("\n    sixbit-script 1\n    picture");
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = all.find("\n    end\n", from);
+    ASSERT_NE(to, std::string::npos);
+    std::string example;
+    std::istringstream lines(all.substr(from + 1, to + 9 - from));
+    for (std::string line; std::getline(lines, line);) example += line.substr(std::min<std::size_t>(4, line.size())) + "\n";
+    ScriptModel model;
+    ScriptFault fault;
+    EXPECT_TRUE(read_script_text(example, &model, &fault)) << fault_text("README.md's example", fault) << "\n" << example;
+    EXPECT_EQ(model.tracks.size(), 4u);
+}
+
 }  // namespace
