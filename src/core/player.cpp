@@ -218,9 +218,11 @@ void play_track(TimelineEntry** cursor, std::int32_t now) {
     // behind catches up one entry at a time and every entry is drawn once.
     // The run so far is drawn before an entry's done or init, which may
     // touch what its rows use.
+    // An entry that holds no state (the first of a track caught up past its
+    // end, or one whose init declined) has nothing for done to finish.
     if (now >= e->end) {
         play_run();
-        e->done(e->state);
+        if (e->state != 0) e->done(e->state);
         e = ++*cursor;
         if (e->init_time == END_OF_TRACK) return;
     }

@@ -96,6 +96,22 @@ TEST(ScriptSession, FaultsEndTheProgramBeforeTheShowStarts) {
         << bad.output;
 }
 
+// A track whose first cue is the 3D plane, started past it: the catch-up
+// passes the cue without setting it up, and finishes nothing it did not set
+// up (the plane's done reads its state).
+TEST(ScriptSession, AStartPastATracksFirstCueFinishesNothingNotSetUp) {
+    const std::string dir = scratch_dir("script_plane_first");
+    std::ofstream(dir + "/plane.script") << "sixbit-script 1\npicture 167 palbig gfx/palbig.pcx\npicture 188 plane\n"
+                                            "record W camera position=2000,2000,-12408 rotation=-144,48,468\n"
+                                            "track\n  0 2 \"3D plane\" palbig - plane W\n"
+                                            "  2 4 \"3D plane\" palbig - plane W\nend\n";
+    for (const char* start : {"1", "3", "5"}) {
+        RunResult r = run_command(program("-nosound --fixed-fps 10 --until 6 --start " + std::string(start) +
+                                          " --script " + dir + "/plane.script"));
+        EXPECT_EQ(r.status, 0) << start << "\n" << r.output;
+    }
+}
+
 // Played headless on the real clock, so that the saves come while it plays:
 // before the first good save every frame is the first script's frame of its
 // time, after it the second's; a faulty save in between changes nothing but
