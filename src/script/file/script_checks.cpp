@@ -21,60 +21,65 @@ namespace {
 // is written out as a plain decimal.
 constexpr float BOUND = 1000000.0f;
 
-#define BOUNDS(n) {-BOUND, -BOUND, -BOUND, -BOUND}, {BOUND, BOUND, BOUND, BOUND}
-constexpr RecordField UNIT_PAIR(const char* name, std::size_t offset, const char* meaning) {
-    return {name, 2, offset, false, {0.0f, 0.0f}, {1.0f, 1.0f}, meaning};
+constexpr RecordField numbers(const char* name, int count, std::size_t offset, const char* meaning) {
+    return {name, count, offset, false, -BOUND, BOUND, meaning};
+}
+constexpr RecordField wholes(const char* name, int count, std::size_t offset, const char* meaning) {
+    return {name, count, offset, true, -BOUND, BOUND, meaning};
+}
+constexpr RecordField within(const char* name, int count, std::size_t offset, float low, float high,
+                             const char* meaning) {
+    return {name, count, offset, false, low, high, meaning};
 }
 
 constexpr RecordShape SHAPES[] = {
     // Brightness above 1 would carry a colour component into the next one.
     // The drift stays small enough that no zoom within its bound takes a
-    // source coordinate out of the int range (see BackgroundZoomReach).
+    // source coordinate out of the int range (see LARGEST_ZOOM).
     {RECORD_BACKGROUND_ZOOM, "background-zoom", 4, {
-        {"zoom1", 2, offsetof(BackgroundZoomParams, zoom1_from), false, BOUNDS(2), "from,to"},
-        {"zoom2", 2, offsetof(BackgroundZoomParams, zoom2_from), false, BOUNDS(2), "from,to"},
-        {"drift", 1, offsetof(BackgroundZoomParams, drift), false, {-1000.0f}, {1000.0f}, "radius"},
-        UNIT_PAIR("bright", offsetof(BackgroundZoomParams, bright_from), "from,to"),
+        numbers("zoom1", 2, offsetof(BackgroundZoomParams, zoom1_from), "from,to"),
+        numbers("zoom2", 2, offsetof(BackgroundZoomParams, zoom2_from), "from,to"),
+        within("drift", 1, offsetof(BackgroundZoomParams, drift), -1000.0f, 1000.0f, "radius"),
+        within("bright", 2, offsetof(BackgroundZoomParams, bright_from), 0.0f, 1.0f, "from,to"),
     }},
     // A level above 1 would carry a palette component into the next one.
     {RECORD_PALETTE_FADE, "palette-fade", 1, {
-        UNIT_PAIR("level", offsetof(PaladjustParams, from_level), "from,to"),
+        within("level", 2, offsetof(PaladjustParams, from_level), 0.0f, 1.0f, "from,to"),
     }},
     {RECORD_ZOOMROTATOR, "zoomrotator", 2, {
-        {"zoom", 3, offsetof(ZoomrotatorParams, zoom_base), false, BOUNDS(3), "base,swing,cycles"},
-        {"angle", 3, offsetof(ZoomrotatorParams, angle_base), false, BOUNDS(3), "base,swing,cycles"},
+        numbers("zoom", 3, offsetof(ZoomrotatorParams, zoom_base), "base,swing,cycles"),
+        numbers("angle", 3, offsetof(ZoomrotatorParams, angle_base), "base,swing,cycles"),
     }},
     {RECORD_CAMERA, "camera", 2, {
-        {"position", 3, offsetof(CameraWaypoint, x), false, BOUNDS(3), "x,y,z"},
-        {"rotation", 3, offsetof(CameraWaypoint, rot_x), false, BOUNDS(3), "x,y,z"},
+        numbers("position", 3, offsetof(CameraWaypoint, x), "x,y,z"),
+        numbers("rotation", 3, offsetof(CameraWaypoint, rot_x), "x,y,z"),
     }},
     {RECORD_SWARM, "swarm", 5, {
-        {"radius", 2, offsetof(SwarmParams, radius_x), false, BOUNDS(2), "x,y"},
-        {"rate", 2, offsetof(SwarmParams, rate_x), false, BOUNDS(2), "x,y"},
-        {"damping", 1, offsetof(SwarmParams, damping), false, BOUNDS(1), "factor"},
-        {"inertia", 1, offsetof(SwarmParams, inertia), false, BOUNDS(1), "divisor"},
-        {"count", 1, offsetof(SwarmParams, count), true, {0.0f}, {static_cast<float>(MAX_BALLS)}, "balls"},
+        numbers("radius", 2, offsetof(SwarmParams, radius_x), "x,y"),
+        numbers("rate", 2, offsetof(SwarmParams, rate_x), "x,y"),
+        numbers("damping", 1, offsetof(SwarmParams, damping), "factor"),
+        numbers("inertia", 1, offsetof(SwarmParams, inertia), "divisor"),
+        {"count", 1, offsetof(SwarmParams, count), true, 0.0f, static_cast<float>(MAX_BALLS), "balls"},
     }},
     {RECORD_MASK, "mask", 1, {
-        {"rates", 4, offsetof(MaskParams, rate_tl), false, BOUNDS(4), "top left,bottom left,top right,bottom right"},
+        numbers("rates", 4, offsetof(MaskParams, rate_tl), "top left,bottom left,top right,bottom right"),
     }},
     {RECORD_COPY, "copy", 4, {
-        {"src", 4, offsetof(CopyParams, src_x0), true, BOUNDS(4), "x0,y0,x1,y1"},
-        {"dst", 4, offsetof(CopyParams, dst_x0), true, BOUNDS(4), "x0,y0,x1,y1"},
-        {"src_move", 2, offsetof(CopyParams, src_move_x), false, BOUNDS(2), "x,y"},
-        {"dst_move", 2, offsetof(CopyParams, dst_move_x), false, BOUNDS(2), "x,y"},
+        wholes("src", 4, offsetof(CopyParams, src_x0), "x0,y0,x1,y1"),
+        wholes("dst", 4, offsetof(CopyParams, dst_x0), "x0,y0,x1,y1"),
+        numbers("src_move", 2, offsetof(CopyParams, src_move_x), "x,y"),
+        numbers("dst_move", 2, offsetof(CopyParams, dst_move_x), "x,y"),
     }},
     {RECORD_WEIGHTED_COPY, "weighted-copy", 7, {
-        {"src", 4, offsetof(CopyParams, src_x0), true, BOUNDS(4), "x0,y0,x1,y1"},
-        {"dst", 4, offsetof(CopyParams, dst_x0), true, BOUNDS(4), "x0,y0,x1,y1"},
-        {"src_move", 2, offsetof(CopyParams, src_move_x), false, BOUNDS(2), "x,y"},
-        {"dst_move", 2, offsetof(CopyParams, dst_move_x), false, BOUNDS(2), "x,y"},
-        {"weight", 2, offsetof(WeightedCopyParams, weight_start), false, BOUNDS(2), "start,change"},
-        {"wave1", 2, offsetof(WeightedCopyParams, wave1_amplitude), false, BOUNDS(2), "amplitude,frequency"},
-        {"wave2", 2, offsetof(WeightedCopyParams, wave2_amplitude), false, BOUNDS(2), "amplitude,frequency"},
+        wholes("src", 4, offsetof(CopyParams, src_x0), "x0,y0,x1,y1"),
+        wholes("dst", 4, offsetof(CopyParams, dst_x0), "x0,y0,x1,y1"),
+        numbers("src_move", 2, offsetof(CopyParams, src_move_x), "x,y"),
+        numbers("dst_move", 2, offsetof(CopyParams, dst_move_x), "x,y"),
+        numbers("weight", 2, offsetof(WeightedCopyParams, weight_start), "start,change"),
+        numbers("wave1", 2, offsetof(WeightedCopyParams, wave1_amplitude), "amplitude,frequency"),
+        numbers("wave2", 2, offsetof(WeightedCopyParams, wave2_amplitude), "amplitude,frequency"),
     }},
 };
-#undef BOUNDS
 
 // -- What the effects need of their pictures
 // Each rule mirrors the checks its effect makes at every render (and the

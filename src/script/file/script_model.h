@@ -63,15 +63,14 @@ union RecordValues {
 
 // A field of a record kind as a file writes it: a name and one to four
 // numbers, which are consecutive members of the record (floats, or ints
-// where `whole`), each within its range.
-constexpr int MAX_FIELD_VALUES = 4;
+// where `whole`), each from `low` to `high`.
 struct RecordField {
     const char* name;
     int count;
     std::size_t offset;  // of the first value in the record
     bool whole;
-    float low[MAX_FIELD_VALUES];
-    float high[MAX_FIELD_VALUES];
+    float low;
+    float high;
     const char* meaning;  // what the values are, for the messages ("from,to")
 };
 

@@ -420,14 +420,14 @@ private:
                     ScriptRecord* record) {
         char range[96];
         std::snprintf(range, sizeof range, "%s from %.9g to %.9g", field.whole ? "a whole number" : "a number",
-                      static_cast<double>(field.low[v]), static_cast<double>(field.high[v]));
+                      static_cast<double>(field.low), static_cast<double>(field.high));
         auto* at_offset = reinterpret_cast<unsigned char*>(&record->values) + field.offset + 4 * static_cast<std::size_t>(v);
         if (field.whole) {
             std::int64_t n = 0;
             if (!parse_whole(value, &n)) {
                 return fail(fault_, line, column, "expected a whole number (digits, such as 159), found " + shown(value));
             }
-            if (n < static_cast<std::int64_t>(field.low[v]) || n > static_cast<std::int64_t>(field.high[v])) {
+            if (n < static_cast<std::int64_t>(field.low) || n > static_cast<std::int64_t>(field.high)) {
                 return fail(fault_, line, column, std::string("expected ") + range + ", found " + shown(value));
             }
             const std::int32_t n32 = static_cast<std::int32_t>(n);
@@ -439,7 +439,7 @@ private:
             return fail(fault_, line, column,
                         "expected a number (digits, and a point before any more, such as -1.8), found " + shown(value));
         }
-        if (!(f >= field.low[v] && f <= field.high[v])) {
+        if (!(f >= field.low && f <= field.high)) {
             return fail(fault_, line, column, std::string("expected ") + range + ", found " + shown(value));
         }
         std::memcpy(at_offset, &f, 4);
