@@ -85,7 +85,8 @@ std::string overlay_problem_text(const std::string& problem) {
             const std::size_t space = problem.rfind(' ', end);
             if (space != std::string::npos && space > from) end = space;
         }
-        text += "\n" + problem.substr(from, end - from);
+        text += '\n';
+        text.append(problem, from, end - from);
         from = end;
         while (from < problem.size() && problem[from] == ' ') ++from;
     }

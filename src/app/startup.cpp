@@ -153,7 +153,10 @@ void update_overlay() {
     }
     overlay.text = overlay_shown ? overlay_text(overlay.show, demo_time, overlay.rate, paused, volume_left, volume_right)
                                  : std::string();
-    if (!problem.empty()) overlay.text += (overlay.text.empty() ? "" : "\n\n") + overlay_problem_text(problem);
+    if (!problem.empty()) {
+        if (!overlay.text.empty()) overlay.text += "\n\n";
+        overlay.text += overlay_problem_text(problem);
+    }
     Overlay shown = {&overlay.font, overlay.text.c_str()};
     open_platform->set_overlay(&shown);
     overlay.handed = true;

@@ -554,6 +554,15 @@ std::string decimal_text(float v) {
     return text;
 }
 
+// A text in double quotes, built by appending (GCC 12 sees a false overlap
+// in the sum of a literal and a string).
+std::string in_quotes(const std::string& text) {
+    std::string quoted(1, '"');
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
 std::string padded(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
@@ -672,7 +681,7 @@ std::string write_script_text(const ScriptModel& model) {
         std::size_t width = 0;
         for (const ScriptScene& s : model.scenes) width = std::max(width, seconds_text(s.start).size());
         for (const ScriptScene& s : model.scenes) {
-            out += "scene " + padded(seconds_text(s.start), width) + " \"" + s.name + "\"\n";
+            out += "scene " + padded(seconds_text(s.start), width) + " " + in_quotes(s.name) + "\n";
         }
     }
 
@@ -716,7 +725,7 @@ std::string write_script_text(const ScriptModel& model) {
     auto columns = [&](const ScriptCue& c) -> std::array<std::string, 7> {
         return {seconds_text(c.start),
                 seconds_text(c.end),
-                "\"" + std::string(c.effect->effect->name) + "\"",
+                in_quotes(c.effect->effect->name),
                 picture_name(c.src1),
                 picture_name(c.src2),
                 picture_name(c.dst),
@@ -733,7 +742,7 @@ std::string write_script_text(const ScriptModel& model) {
     }
     for (const ScriptTrack& t : model.tracks) {
         out += "\ntrack";
-        if (!t.title.empty()) out += " \"" + t.title + "\"";
+        if (!t.title.empty()) out += " " + in_quotes(t.title);
         out += "\n";
         for (const ScriptCue& c : t.cues) {
             const auto cells = columns(c);
