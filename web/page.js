@@ -14,8 +14,10 @@
 // the program calls frame_shown, and the page reads the pause, mute and
 // volume back. The program tells the page of each sign it shows (sign_said:
 // the live region says it) and of the sign drawn (sign_drawn); the page tells
-// it where its large button is (web_big_button). Tests read its state from
-// window.sixbit.
+// it where its large button is (web_big_button). A script of the show, from
+// the file picker or dropped on the page, goes to web_load_script: before
+// Start it is what Start plays, while the show plays it plays on at once; its
+// fault shows over the stage. Tests read its state from window.sixbit.
 "use strict";
 
 (function () {
@@ -89,6 +91,10 @@
   const toast = $("toast");
   const said = $("said");
   const music_out = $("music-out");
+  const script_button = $("script");
+  const cover_script = $("cover-script");
+  const script_file = $("script-file");
+  const script_problem = $("script-problem");
 
   // ---- icons: our own shapes, 24x24
 
@@ -112,6 +118,8 @@
     fullscreen: '<path d="M4 4h6v2H6v4H4zM20 4v6h-2V6h-4V4zM4 20v-6h2v4h4v2zM20 20h-6v-2h4v-4h2z"/>',
     leave_fullscreen: '<path d="M8 4h2v6H4V8h4zM14 4h2v4h4v2h-6zM4 14h6v6H8v-4H4zM14 14h6v2h-4v4h-2z"/>',
     close: '<path d="M6 6l12 12M18 6L6 18" fill="none" stroke="currentColor" stroke-width="2" stroke-linecap="round"/>',
+    script: '<path d="M6 2.5h8.5l4 4v15h-12.5z" fill="none" stroke="currentColor" stroke-width="2" stroke-linejoin="round"/>' +
+      '<path d="M9 10h7M9 13.5h7M9 17h5" stroke="currentColor" stroke-width="1.6"/>',
   };
   function set_icon(button, name, label, key) {
     const svg = '<svg viewBox="0 0 24 24" aria-hidden="true" focusable="false">' + ICONS[name] + "</svg>";
@@ -130,6 +138,8 @@
   set_icon(help_button, "help", "Keys", "?");
   set_icon(link_button, "link", "Copy a link to this moment");
   set_icon($("help-close"), "close", "Close the keys");
+  set_icon(script_button, "script", "Load a script");
+  set_icon($("script-problem-close"), "close", "Close the script's fault");
 
   // ---- the URL parameters, checked before anything starts
 
@@ -181,6 +191,7 @@
     captures: [],        // {time, frame_time, pixels: Uint8ClampedArray RGBA} per `at` moment
     seeks: [],           // {target_ms, frame_time, pixels} per seek asked for by the page (pixels with `at`)
     marks: [],           // the scene marks: {ms, name}
+    scripts: [],         // the scripts loaded: {name, fault} ("" when it plays)
     links: [],           // the links copied
     audio_state: "none", // the AudioContext's state after the start button
     music_blocks: () => (window.Module && Module._web_music_blocks ? Module._web_music_blocks() : 0),
@@ -365,7 +376,8 @@
   });
 
   const on_stage = (target) => !controls.contains(target) && !help.contains(target) && !cover.contains(target) &&
-    !end_panel.contains(target) && !toast.contains(target) && !big_play.contains(target);
+    !end_panel.contains(target) && !toast.contains(target) && !big_play.contains(target) &&
+    !script_problem.contains(target);
   let single_timer = 0;    // the first click or tap, waiting for a second one
   let single_side = 0;     // the third of the stage that tap was on: -1 left, 0 middle, 1 right
   let seeking_side = 0;    // the side a double tap seeks on, while further taps there seek again
@@ -577,6 +589,7 @@
 
   function place_marks() {
     if (sixbit.marks.length > 0 || !window.Module || !Module._web_scene_count) return;
+    for (const mark of track.querySelectorAll(".mark")) mark.remove();
     const count = Module._web_scene_count();
     for (let i = 0; i < count; i++) {
       const ms = Module._web_scene_start(i);
@@ -816,6 +829,57 @@
     }
   });
 
+  // ---- a script of the show: the script button (or the cover's) opens the
+  // file picker, and a file dropped anywhere on the page is taken too
+
+  const LARGEST_SCRIPT = 1 << 20;
+  const may_load_script = () => sixbit.state === "ready" || sixbit.state === "playing";
+  function show_script_fault(fault) {
+    $("script-fault").textContent = fault;
+    script_problem.hidden = !fault;
+    if (fault) toast.classList.add("gone");
+  }
+  async function load_script(file) {
+    if (!file || !may_load_script()) return;
+    let fault;
+    if (file.size > LARGEST_SCRIPT) {
+      fault = file.name + ": expected a script of at most 1 MiB";
+    } else {
+      const text = await file.text();
+      if (!may_load_script()) return;
+      fault = Module.ccall("web_load_script", "string", ["string", "string"], [file.name, text]);
+    }
+    sixbit.scripts.push({ name: file.name, fault: fault });
+    show_script_fault(fault);
+    if (fault) return;
+    // Its scenes on the seek bar.
+    sixbit.marks = [];
+    place_marks();
+    say(escape_html(file.name) + (sixbit.state === "playing" ? " plays from here on" : " plays from Start"));
+  }
+  for (const button of [script_button, cover_script]) button.addEventListener("click", () => script_file.click());
+  script_file.addEventListener("change", () => {
+    load_script(script_file.files[0]);
+    script_file.value = "";
+  });
+  $("script-problem-close").addEventListener("click", () => show_script_fault(""));
+  const carries_files = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes("Files");
+  player.addEventListener("dragover", (event) => {
+    if (!carries_files(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = may_load_script() ? "copy" : "none";
+    player.classList.toggle("dropping", may_load_script());
+  });
+  player.addEventListener("dragleave", (event) => {
+    if (!player.contains(event.relatedTarget)) player.classList.remove("dropping");
+  });
+  player.addEventListener("drop", (event) => {
+    player.classList.remove("dropping");
+    if (!carries_files(event)) return;
+    event.preventDefault();
+    load_script(event.dataTransfer.files[0]);
+  });
+
   // ---- Media Session: media keys and the lock screen's controls
 
   const media_session = "mediaSession" in navigator ? navigator.mediaSession : null;
@@ -900,7 +964,9 @@
     // error (3), whose message is among the lines already.
     if (status !== 0) sixbit.output.push("sixbit stopped (exit status " + status + ").");
     cover.hidden = true;
-    for (const control of [play_button, previous_button, next_button, mute_button, volume_slider]) control.disabled = true;
+    for (const control of [play_button, previous_button, next_button, mute_button, volume_slider, script_button]) {
+      control.disabled = true;
+    }
     seek_bar.classList.add("disabled");
     seek_bar.setAttribute("aria-disabled", "true");
     big_play.hidden = true;
@@ -988,6 +1054,9 @@
       show_state();
       show_controls();
     }
+    // The scenes of the show that plays.
+    sixbit.marks = [];
+    place_marks();
   }
   start_button.addEventListener("click", start);
   again_button.addEventListener("click", () => window.location.reload());
@@ -1035,6 +1104,8 @@
         start_button.textContent = "Start";
         start_button.disabled = false;
         play_button.disabled = false;
+        script_button.disabled = false;
+        cover_script.disabled = false;
         start_button.focus();
       },
     };

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Pictures of the page in headless Chromium, as README.md shows it.
 
-    scripts/web/page_shots.py [--site build-web] [--out docs]
+    scripts/web/page_shots.py [--site build-web] [--out docs] [NAME...]
 
-Four screens, each a fresh browser playing the 3D plane scene on the
+Five screens (or those NAMEd), each a fresh browser playing the 3D plane scene on the
 browser's clock (without sound), with its controls shown:
 - web-1920x1080.png: a desktop screen, just after the volume key (-), the
   volume sign over the picture;
@@ -13,11 +13,14 @@ browser's clock (without sound), with its controls shown:
   each, a touch screen) held upright, after a tap on the picture: the
   controls and the large pause button;
 - web-phone-landscape.png: the same phone turned, with fit=1 (the picture
-  fills the height).
+  fills the height);
+- web-script.png: a laptop screen, paused, after a script with a fault was
+  dropped on the page: the fault over the picture, which plays on as it was.
 `./web.sh --shots` writes them into docs/; `./web.sh --test` takes them into
 build-web-test/shots after the browser tests, so the script keeps working.
 """
 import argparse
+import json
 import os
 import sys
 import time
@@ -32,7 +35,26 @@ SCREENS = [
     ("web-1280x720", 1280, 720, 1, False, "start=138&sound=0"),
     ("web-phone-portrait", 390, 844, 3, True, "start=138&sound=0"),
     ("web-phone-landscape", 844, 390, 3, True, "start=138&sound=0&fit=1"),
+    ("web-script", 1280, 720, 1, False, "start=138&sound=0"),
 ]
+
+# The script dropped for web-script.png: a camera waypoint with a typo.
+FAULTY_SCRIPT = """sixbit-script 1
+picture 167 palbig gfx/palbig.pcx
+picture 188 plane
+record W1 camera position=4288.5083,3423.8762,-7471.815 rotation=-88,360,-32.4.
+track "The plane"
+  135 137 "3D plane" palbig - plane W1
+end
+"""
+
+
+def drop_script(browser, name, text):
+    """A file dropped on the player, as a user drops one from a file manager."""
+    browser.evaluate("(() => { const data = new DataTransfer();"
+                     f" data.items.add(new File([{json.dumps(text)}], {json.dumps(name)}));"
+                     " document.getElementById('player').dispatchEvent(new DragEvent('drop',"
+                     " {dataTransfer: data, bubbles: true, cancelable: true})); })()")
 
 
 def open_page(browser, site_url, width, height, scale, touch, query):
@@ -63,6 +85,14 @@ def shoot(browser, site_url, screen, out_dir):
         browser.mouse_move(width / 2, height / 2)
         browser.key("-", "Minus", 189)
         time.sleep(0.3)
+    elif name == "web-script":
+        browser.key("k", "KeyK", 75)
+        browser.wait_for("window.sixbit.paused", 10)
+        drop_script(browser, "plane.script", FAULTY_SCRIPT)
+        browser.wait_for("window.sixbit.scripts.length === 1", 10)
+        time.sleep(1.5)  # the pause sign fades
+        browser.mouse_move(width / 2, height * 0.6)
+        time.sleep(0.3)
     elif name == "web-1280x720":
         browser.key("k", "KeyK", 75)
         browser.wait_for("window.sixbit.paused", 10)
@@ -79,10 +109,12 @@ def shoot(browser, site_url, screen, out_dir):
     return path
 
 
-def take_all(site_url, out_dir):
+def take_all(site_url, out_dir, names=()):
     os.makedirs(out_dir, exist_ok=True)
     made = []
     for screen in SCREENS:
+        if names and screen[0] not in names:
+            continue
         with chromium.Chromium() as browser:
             made.append(shoot(browser, site_url, screen, out_dir))
     return made
@@ -92,10 +124,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--site", default="build-web")
     parser.add_argument("--out", default="docs")
+    parser.add_argument("names", nargs="*", choices=[[], *(screen[0] for screen in SCREENS)], default=[])
     args = parser.parse_args()
     server = serve.start(args.site)
     try:
-        for path in take_all(f"http://127.0.0.1:{server.server_port}/", args.out):
+        for path in take_all(f"http://127.0.0.1:{server.server_port}/", args.out, args.names):
             print(path)
     finally:
         server.shutdown()

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "app/options.h"
+#include "app/script_session.h"
 #include "app/startup.h"
 #include "core/clock.h"
 #include "core/controls.h"
@@ -46,17 +48,39 @@ void play_frame() {
     std::exit(demo_close());
 }
 
+// The scenes of the show playing, or of the one the next start plays.
+struct Scenes {
+    const Scene* scenes;
+    int count;
+};
+Scenes scenes_shown() {
+    if (const Show* playing = playing_show()) return {playing->scenes, playing->scene_count};
+    Scenes waiting;
+    if (waiting_script_scenes(&waiting.scenes, &waiting.count)) return waiting;
+    return {show.scenes, show.scene_count};
+}
+
 }  // namespace
 
 // The page's controls: the scenes (starts in milliseconds and names), a
 // seek to a demo time in milliseconds at the next frame, and the state the
 // buttons show; the volume slider sets both levels.
-extern "C" EMSCRIPTEN_KEEPALIVE int web_scene_count() { return show.scene_count; }
+extern "C" EMSCRIPTEN_KEEPALIVE int web_scene_count() { return scenes_shown().count; }
 extern "C" EMSCRIPTEN_KEEPALIVE int web_scene_start(int i) {
-    return i >= 0 && i < show.scene_count ? show.scenes[i].start / 1000 : 0;
+    const Scenes s = scenes_shown();
+    return i >= 0 && i < s.count ? s.scenes[i].start / 1000 : 0;
 }
 extern "C" EMSCRIPTEN_KEEPALIVE const char* web_scene_name(int i) {
-    return i >= 0 && i < show.scene_count ? show.scenes[i].name : "";
+    const Scenes s = scenes_shown();
+    return i >= 0 && i < s.count ? s.scenes[i].name : "";
+}
+// A script's text, from the file picker or a file dropped on the page: the
+// show from the next start, or at once while the show plays. "" or its
+// fault ("NAME:LINE:COLUMN: ...").
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_load_script(const char* name, const char* text) {
+    static std::string fault;
+    fault = load_page_script(text, name);
+    return fault.c_str();
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void web_seek(int milliseconds) { player_seek(milliseconds * 1000); }
 extern "C" EMSCRIPTEN_KEEPALIVE int web_paused() { return paused ? 1 : 0; }

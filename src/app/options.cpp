@@ -119,6 +119,9 @@ const OptionRule RULES[] = {
     {"--no-menu", false, [](Options& o, const char*) -> const char* { o.no_menu = true; return nullptr; }},
     {"--frame-hashes", true, [](Options& o, const char* v) -> const char* { o.frame_hashes = v; return nullptr; }},
     {"--keys", true, [](Options& o, const char* v) -> const char* { o.keys_file = v; return nullptr; }},
+    {"--script", true, [](Options& o, const char* v) -> const char* { o.script_file = v; return nullptr; }},
+    {"--write-script", true, [](Options& o, const char* v) -> const char* { o.write_script = v; return nullptr; }},
+    {"--watch", false, [](Options& o, const char*) -> const char* { o.watch = true; return nullptr; }},
     {"--help", false, [](Options& o, const char*) -> const char* { o.help = true; return nullptr; }},
     {"-h", false, [](Options& o, const char*) -> const char* { o.help = true; return nullptr; }},
     {"--version", false, [](Options& o, const char*) -> const char* { o.version = true; return nullptr; }},
@@ -218,6 +221,7 @@ Options parse_options(int argc, char** argv) {
     if (o.error.empty() && !o.shot_times.empty() && o.shot_times.back() >= end) {
         o.error = "--at needs times before the end of the show (185 s, or --until)";
     }
+    if (o.error.empty() && o.watch && o.script_file.empty()) o.error = "--watch needs --script FILE";
     if (o.error.empty() && o.record && o.scale > RECORDING_SCALE_MAX) {
         o.error = "--scale for a recording needs a whole number from 1 to " + std::to_string(RECORDING_SCALE_MAX);
     }
@@ -230,7 +234,7 @@ void print_usage() {
         "              [--shots DIR --at T1,T2,...] [--record FILE [--overwrite]]\n"
         "              [--scale N] [--fullscreen] [--max-fps N] [--start SECONDS]\n"
         "              [--until SECONDS] [--no-menu] [--keys FILE] [--frame-hashes FILE]\n"
-        "              [--help] [--version]\n"
+        "              [--script FILE [--watch]] [--write-script FILE] [--help] [--version]\n"
         "\n"
         "Plays the sixbit show: 185 seconds of software-rendered effects and music.\n"
         "Options take their value after a space or an equals sign (--scale=2).\n"
@@ -261,6 +265,12 @@ void print_usage() {
         "                      with Shift as shift+n; # starts a comment. Headless, a\n"
         "                      pause that no later key lifts ends the run\n"
         "  --frame-hashes FILE write a hash of every frame (and of the music) to FILE\n"
+        "  --script FILE       play the show's script from FILE (see --write-script)\n"
+        "  --watch             with --script: read FILE again after every save and play\n"
+        "                      on at the same demo time (a faulty save is shown and the\n"
+        "                      last good script goes on)\n"
+        "  --write-script FILE write the show's script (the built-in one, or --script's)\n"
+        "                      to FILE (- for standard output) and end\n"
         "  --help              show this text\n"
         "  --version           show the version\n"
         "\n"

@@ -31,6 +31,9 @@ struct Options {
     bool no_menu = false;
     std::string frame_hashes;         // a file for one hash per frame; empty: none
     std::string keys_file;            // scripted keys for a headless run; empty: none
+    std::string script_file;          // the show's script to play; empty: the built-in show
+    std::string write_script;         // write the show's script here and end; empty: play
+    bool watch = false;               // read script_file again after every save
     bool help = false;
     bool version = false;
     std::string error;                // a malformed option value

@@ -2,6 +2,7 @@
 // whole run once read.
 #include "app/overlay_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -69,6 +70,25 @@ std::string overlay_text(const Show& show, std::int32_t time, double frames_per_
             std::snprintf(line, sizeof line, "\n%2d %-18s %7.2f %7.2f", track, name, e->start / 1e6, e->end / 1e6);
         }
         text += line;
+    }
+    return text;
+}
+
+std::string overlay_problem_text(const std::string& problem) {
+    // 52 cells fit across the 320-pixel screen beside the box's margins.
+    constexpr std::size_t WIDTH = 50;
+    std::string text = "Script not taken; the last good one plays:";
+    std::size_t from = 0;
+    while (from < problem.size()) {
+        std::size_t end = std::min(problem.size(), from + WIDTH);
+        if (end < problem.size()) {
+            const std::size_t space = problem.rfind(' ', end);
+            if (space != std::string::npos && space > from) end = space;
+        }
+        text += '\n';
+        text.append(problem, from, end - from);
+        from = end;
+        while (from < problem.size() && problem[from] == ' ') ++from;
     }
     return text;
 }

@@ -18,3 +18,7 @@ bool load_overlay_font(const char* file_name, OverlayFont* font, std::string* er
 // and its start and end in seconds, or "-" when none plays.
 std::string overlay_text(const Show& show, std::int32_t time, double frames_per_second, bool paused,
                          int volume_left, int volume_right);
+
+// A script's fault on the overlay: a line saying the last good script plays
+// on, then the fault, wrapped to the overlay's width.
+std::string overlay_problem_text(const std::string& problem);

@@ -25,6 +25,7 @@
 #include "app/recording.h"
 #include "app/report.h"
 #include "app/screenshot.h"
+#include "app/script_session.h"
 #include "app/session_music.h"
 #include "app/signs.h"
 #include "core/clock.h"
@@ -142,7 +143,9 @@ void measure_frame_rate() {
 void update_overlay() {
     if (open_platform == nullptr || open_platform->set_overlay == nullptr) return;
     measure_frame_rate();
-    if (!overlay_shown) {
+    // A script's faulty save shows whether or not the overlay is wanted.
+    const std::string& problem = script_problem();
+    if (!overlay_shown && problem.empty()) {
         if (overlay.handed) open_platform->set_overlay(nullptr);
         overlay.handed = false;
         return;
@@ -152,7 +155,12 @@ void update_overlay() {
         overlay.font_error_said = true;
         return;
     }
-    overlay.text = overlay_text(overlay.show, demo_time, overlay.rate, paused, volume_left, volume_right);
+    overlay.text = overlay_shown ? overlay_text(overlay.show, demo_time, overlay.rate, paused, volume_left, volume_right)
+                                 : std::string();
+    if (!problem.empty()) {
+        if (!overlay.text.empty()) overlay.text += "\n\n";
+        overlay.text += overlay_problem_text(problem);
+    }
     Overlay shown = {&overlay.font, overlay.text.c_str()};
     open_platform->set_overlay(&shown);
     overlay.handed = true;
@@ -305,6 +313,11 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     }
     headless_script_input(scripted_keys.data(), static_cast<int>(scripted_keys.size()));
 
+    // The show's script: written out (and the program ends), or read from a
+    // file in place of the built-in show.
+    Show played = show;
+    if (int status = open_script(options, start_dir, &played); status != DEMO_PLAYING) return status;
+
     // The platform: the devices and the clock.
     PlatformSettings settings;
     settings.scale = options.scale;
@@ -348,14 +361,16 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     clock_reset();
     init_display();
     init_music();
-    if (show.prepare) show.prepare();
-    init_pictures(show.tracks, show.file_name);
+    if (played.prepare) played.prepare();
+    init_pictures(played.tracks, played.file_name);
     overlay = OverlayState();
-    overlay.show = show;
+    overlay.show = played;
     // A step moves one frame: of the fixed step, or of the window's pace.
     const int pace = fixed_fps > 0 ? fixed_fps : options.max_fps > 0 ? options.max_fps : WINDOW_MAX_FPS;
-    player_setup({show.tracks, get_picture, present_screen_picture, show.reset, 1000000 / pace, show.scenes,
-                  show.scene_count, show.band_effect});
+    const Stage stage = {played.tracks, get_picture, present_screen_picture, played.reset, 1000000 / pace,
+                         played.scenes, played.scene_count, played.band_effect};
+    player_setup(stage);
+    script_stage(stage);
     // The music starts at the sample that belongs to the first frame's time.
     if (!no_sound && show_from > 0) music_seek(static_cast<std::int64_t>(show_from) * OUTPUT_RATE / 1000000);
     if (options.record) {
@@ -373,6 +388,9 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
 }
 
 bool demo_frame() {
+    // A watched script saved since the last frame plays from this one on.
+    Show replaced;
+    if (script_frame(&replaced)) overlay.show = replaced;
     if (!player_step()) return false;
     // Headless, input comes only from the keys file: a pause that none of
     // its keys still to come lifts would hold the same frame for ever.
@@ -382,6 +400,15 @@ bool demo_frame() {
         return false;
     }
     return true;
+}
+
+const Show* playing_show() { return open_platform != nullptr ? &overlay.show : nullptr; }
+
+std::string load_page_script(const std::string& text, const std::string& name) {
+    Show replaced;
+    std::string fault = load_script_text(text, name, &replaced);
+    if (fault.empty() && open_platform != nullptr) overlay.show = replaced;
+    return fault;
 }
 
 int demo_close() {
@@ -394,6 +421,7 @@ int demo_close() {
     close_music();
     if (recording) recording_finish();
     if (hashing) frame_hashes_close();
+    close_script();
     release_pictures();
     const MenuProgram* menu = devices.menu;
     close_platform();

@@ -2,6 +2,8 @@
 // show, shutdown, the report and the hand-over to the menu program.
 #pragma once
 
+#include <string>
+
 #include "platform/platform.h"
 #include "script/show.h"
 
@@ -25,3 +27,9 @@ constexpr int DEMO_PLAYING = -1;
 int demo_open(int argc, char** argv, const Show& show, const Platform* window);
 bool demo_frame();
 int demo_close();
+// The show playing (a script's, once one is read), or null before the show
+// opens or after it closes.
+const Show* playing_show();
+// A script's text from the page (app/script_session.h, load_script_text):
+// "" or the fault.
+std::string load_page_script(const std::string& text, const std::string& name);

@@ -27,6 +27,8 @@ TimelineEntry* first_entries[MAX_TRACKS + 1] = {};
 int pending_command = CMD_NONE;
 // While paused: the demo time the next played frame will have.
 std::int32_t paused_time = 0;
+// A show taken in place of the one playing, not yet caught up.
+bool show_replaced = false;
 // Where a seek asked for by player_seek goes.
 std::int32_t requested_target = 0;
 // The command player_seek leaves for the next frame; not a key's.
@@ -216,9 +218,11 @@ void play_track(TimelineEntry** cursor, std::int32_t now) {
     // behind catches up one entry at a time and every entry is drawn once.
     // The run so far is drawn before an entry's done or init, which may
     // touch what its rows use.
+    // An entry that holds no state (the first of a track caught up past its
+    // end, or one whose init declined) has nothing for done to finish.
     if (now >= e->end) {
         play_run();
-        e->done(e->state);
+        if (e->state != 0) e->done(e->state);
         e = ++*cursor;
         if (e->init_time == END_OF_TRACK) return;
     }
@@ -332,6 +336,7 @@ bool seek_target(int command, std::int32_t next, std::int32_t* target) {
 // the clock restarted there: on the fixed step the next frames play at
 // target + floor(k * 1000 / fps) ms, exactly as after --start.
 void seek_to(std::int32_t target) {
+    show_replaced = false;
     stage.reset();
     if (target > 0) player_catch_up(target);
     clock_set_fixed_frame(0);
@@ -415,6 +420,19 @@ bool player_step() {
         else show_start -= 1000000;
     }
 
+    if (show_replaced) {
+        // The new show from its start, caught up to this frame's time (or,
+        // held, to the held frame's, which is drawn again).
+        show_replaced = false;
+        const std::int32_t held = demo_time;
+        stage.reset();
+        if (play) {
+            player_catch_up(now);
+        } else {
+            player_catch_up(held);
+            play_tracks(held);
+        }
+    }
     if (play) {
         demo_time = now;
         play_tracks(now);
@@ -457,6 +475,14 @@ std::int32_t run_timeline() {
     while (player_step()) {
     }
     return frames_rendered;
+}
+
+void player_replace_show(const Stage& s) {
+    const std::int32_t held = demo_time;
+    player_reset();
+    demo_time = held;
+    player_setup(s);
+    show_replaced = true;
 }
 
 void player_reset() {

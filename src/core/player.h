@@ -99,6 +99,14 @@ bool player_holding();
 // player_begin, then player_step until the show ends; returns frames_rendered.
 std::int32_t run_timeline();
 
+// Takes another show in place of the one playing (a script read again):
+// every entry of the old one that holds a state is finished now, and the
+// next frame plays the new one at the demo time it would have had, as a
+// seek there would (the show reset, then caught up), without restarting the
+// clock. A paused show plays its held frame's time again, so the held
+// picture shows the new show.
+void player_replace_show(const Stage& stage);
+
 // Plays the tracks, without presenting, until none is behind `target`.
 void player_catch_up(std::int32_t target);
 // Puts every track back to its first entry, finishing (done) every entry

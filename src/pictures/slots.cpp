@@ -102,6 +102,15 @@ void reset_pictures() {
     }
 }
 
+void use_picture_files(PictureFileName file_name) { file_name_of = file_name; }
+
+void set_file_picture(PictureId id, Bitmap* picture) {
+    if (id < 0 || id >= FILE_PICTURES) return;
+    if (picture_slots[id] != nullptr) release_bitmap(picture_slots[id]);
+    picture_slots[id] = picture;
+    if (picture != nullptr) loaded_fingerprint[id] = fingerprint(picture);
+}
+
 void release_pictures() {
     for (Bitmap*& slot : picture_slots) {
         if (slot != nullptr) {

@@ -42,3 +42,10 @@ void init_pictures(TrackList tracks, PictureFileName file_name);
 void reset_pictures();
 // Releases every filled slot in id order and empties the table.
 void release_pictures();
+
+// For a show whose picture files change while it plays (a script read
+// again): the file name table from now on, and a file picture put in its
+// slot (what the slot held is released; null leaves it empty), taken as
+// loaded, as a first use would.
+void use_picture_files(PictureFileName file_name);
+void set_file_picture(PictureId id, Bitmap* picture);

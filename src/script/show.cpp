@@ -7,64 +7,16 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string_view>
 
 #include "core/player.h"
 #include "core/profiler.h"
 #include "kernels/kernels.h"
 #include "pictures/slots.h"
+#include "script/effect_records.h"
 #include "script/picture_files.h"
-#include "effects/background_zoom.h"
-#include "effects/combine.h"
-#include "effects/copy.h"
-#include "effects/crossfade.h"
-#include "effects/fades.h"
-#include "effects/filters.h"
-#include "effects/paladjust.h"
-#include "effects/plane3d.h"
-#include "effects/polygon.h"
-#include "effects/swarm.h"
-#include "effects/tile_effects.h"
-#include "effects/tilefx.h"
-#include "effects/zoomrotator.h"
 
 namespace {
-
-// An effect as the script names it: its three functions; the work of its
-// family before the first frame (tables from constants, which the effect
-// would otherwise build on first use, inside a frame) and at a reset of the
-// show (the family's module-wide state back to program start), either of
-// them null when there is none; the name the time overlay shows; and its row
-// in the report (1 to 6 after "Refresh", with the row's name), or 0. Adding
-// an effect to the show is one such line and its entries in the tracks.
-struct Effect {
-    EffectInit init;
-    EffectRender render;
-    EffectDone done;
-    void (*prepare)();
-    void (*reset)();
-    const char* name;
-    int report_row;
-    const char* report_name;
-};
-
-//                             init                 render                 done                 prepare             reset          name                  report row
-constexpr Effect BACKGROUND_ZOOM  = {background_zoom_init, background_zoom_render, background_zoom_done, nullptr,           nullptr,       "Background zoom",    1, "Background zoom"};
-constexpr Effect PALADJUST        = {paladjust_init,       paladjust_render,       paladjust_done,       nullptr,           nullptr,       "Palette fade",       0, nullptr};
-constexpr Effect TWIRL            = {twirl_init,           twirl_render,           twirl_done,           build_sine_tables, tilefx_reset,  "Twirl",              2, "Twirl"};
-constexpr Effect WOBBLE           = {wobble_init,          wobble_render,          wobble_done,          build_sine_tables, tilefx_reset,  "Wobble",             0, nullptr};
-constexpr Effect RIPPLE           = {ripple_init,          ripple_render,          ripple_done,          build_sine_tables, tilefx_reset,  "Ripple",             0, nullptr};
-constexpr Effect ADD_COMBINE      = {AddCombine_init,      AddCombine_render,      AddCombine_done,      nullptr,           nullptr,       "Add",                3, "Adding with clamping"};
-constexpr Effect ZOOMROTATOR      = {zoomrotator_init,     zoomrotator_render,     zoomrotator_done,     nullptr,           nullptr,       "Zoomrotator",        4, "Zoomrotator"};
-constexpr Effect SUB_WRAP_COMBINE = {SubWrapCombine_init,  SubWrapCombine_render,  SubWrapCombine_done,  nullptr,           nullptr,       "Subtract",           0, nullptr};
-constexpr Effect CLEAR_PICTURE    = {ClearPicture_init,    ClearPicture_render,    ClearPicture_done,    nullptr,           nullptr,       "Clear",              0, nullptr};
-constexpr Effect SIMPLEBLUR       = {Simpleblur_init,      Simpleblur_render,      Simpleblur_done,      nullptr,           nullptr,       "Blur",               0, nullptr};
-constexpr Effect COPY_CON         = {CopyCon_init,         CopyCon_render,         CopyCon_done,         nullptr,           nullptr,       "Copy",               0, nullptr};
-constexpr Effect COPYADD          = {Copyadd_init,         Copyadd_render,         Copyadd_done,         nullptr,           nullptr,       "Copy adding",        0, nullptr};
-constexpr Effect COPYTRANS        = {Copytrans_init,       Copytrans_render,       Copytrans_done,       nullptr,           nullptr,       "Copy blending",      0, nullptr};
-constexpr Effect COPY_XFADE       = {CopyXfade_init,       CopyXfade_render,       CopyXfade_done,       nullptr,           nullptr,       "Crossfade scroller", 5, "Crossfade Scrollers"};
-constexpr Effect PLANE_3D         = {plane3d_init,         plane3d_render,         plane3d_done,         trig_tables_build, plane3d_reset, "3D plane",           6, "3D plane"};
-constexpr Effect FADEM            = {fadem_init,           fadem_render,           fadem_done,           fade_table_build,  nullptr,       "Mask fade",          0, nullptr};
-constexpr Effect SWARM            = {swarm_init,           swarm_render,           swarm_done,           nullptr,           swarm_reset,   "Swarm",              0, nullptr};
 
 // The effects whose renders can run in bands (core/effect.h), and how their
 // rows use the entry's src1, src2 and dst. The warps' and the swarm's rows
@@ -411,6 +363,35 @@ constexpr Cue TRACK10[] = {
     at(180, 1999, COPYADD,   168, 168, 196, &C3),
 };
 
+// The names a script file gives what the tables above hold: each track's
+// title, and the parameter records by their names.
+constexpr const char* TRACK_TITLES[SHOW_TRACKS] = {
+    "The background, crossfading from each picture to the next",
+    "Palette fades of the warped maps, the swarm's buffer and swarm, and the 3D plane",
+    "The second layer, the swarm merge and the plane's fade",
+    "The second layer merged onto the screen; the swarm trails blurred",
+    "Blur of the screen picture and the second swarm",
+    "A second warp layer at the end: its palette fade",
+    "A second warp layer at the end: its ripple",
+    "A second warp layer at the end: its merge",
+    "Credits, the end scroller, a text scroller and the final black",
+    "Flashing text scrollers and the white flash at the end",
+    "The text strip at the bottom and the closing picture",
+};
+
+constexpr NamedRecord RECORD_NAMES[] = {
+    {"Z1", &Z1}, {"Z2", &Z2}, {"Z3", &Z3}, {"Z4", &Z4}, {"Z5", &Z5},
+    {"L1", &L1}, {"L2", &L2}, {"L3", &L3}, {"L4", &L4},
+    {"R1", &R1},
+    {"W1", &W1}, {"W2", &W2}, {"W3", &W3}, {"W4", &W4}, {"W5", &W5},
+    {"W6", &W6}, {"W7", &W7}, {"W8", &W8}, {"W9", &W9}, {"W10", &W10},
+    {"S1", &S1}, {"S2", &S2},
+    {"M1", &M1},
+    {"C1", &C1}, {"C2", &C2}, {"C3", &C3},
+    {"T1", &T1}, {"T2", &T2}, {"T3", &T3}, {"T4", &T4},
+    {"X1", &X1}, {"X2", &X2}, {"X3", &X3}, {"X4", &X4}, {"X5", &X5}, {"X6", &X6}, {"X7", &X7}, {"X8", &X8},
+};
+
 // The player's tracks: the entries it steps through and writes the states of.
 auto track0 = entries(TRACK0);
 auto track1 = entries(TRACK1);
@@ -461,7 +442,11 @@ constexpr EffectList used_effects() {
     EffectList list{};
     for (std::span<const Cue> track : SCRIPT) {
         for (const Cue& cue : track) {
-            if (std::find(list.effects, list.effects + list.count, cue.effect) == list.effects + list.count) {
+            // Told apart by their names: a compiler may not compare the
+            // addresses of two records, or of two functions defined
+            // elsewhere, while compiling.
+            auto same = [&cue](const Effect* e) { return std::string_view(e->name) == cue.effect->name; };
+            if (std::find_if(list.effects, list.effects + list.count, same) == list.effects + list.count) {
                 list.effects[list.count++] = cue.effect;
             }
         }
@@ -473,40 +458,47 @@ constexpr std::span<const Effect* const> EFFECTS_USED(USED_EFFECTS.effects, USED
 
 // Runs each distinct function that the effects name in `step` (several
 // effects of a family share one) once.
-void run_each_once(void (*Effect::*step)()) {
-    void (*done[MAX_EFFECTS])();
-    int count = 0;
-    for (const Effect* e : EFFECTS_USED) {
+void run_each_once(std::span<const Effect* const> effects, void (*Effect::*step)()) {
+    std::array<void (*)(), MAX_EFFECTS> done{};
+    std::size_t count = 0;
+    for (const Effect* e : effects) {
         void (*f)() = e->*step;
-        if (f == nullptr || std::find(done, done + count, f) != done + count) continue;
-        done[count++] = f;
+        if (f == nullptr || std::find(done.begin(), done.begin() + count, f) != done.begin() + count) continue;
+        if (count < done.size()) done[count++] = f;
         f();
     }
 }
 
 }  // namespace
 
-TrackList show_track_list() { return show_cursors; }
-
-void prepare_show() {
-    run_each_once(&Effect::prepare);
-    // The renders the report times, in report order after "Refresh".
+void prepare_effects(std::span<const Effect* const> effects) {
+    run_each_once(effects, &Effect::prepare);
+    // The renders the report times, in report order after "Refresh"; a row
+    // whose effect is not used is left out, not left empty.
     static ProfileRow rows[PROFILE_ROWS - 1];
     int count = 0;
-    for (const Effect* e : EFFECTS_USED) {
-        if (e->report_row < 1 || e->report_row >= PROFILE_ROWS) continue;
-        rows[e->report_row - 1] = {profile_key(e->render), e->report_name};
-        if (e->report_row > count) count = e->report_row;
+    for (int row = 1; row < PROFILE_ROWS; ++row) {
+        for (const Effect* e : effects) {
+            if (e->report_row != row) continue;
+            rows[count++] = {profile_key(e->render), e->report_name};
+            break;
+        }
     }
     profile_set_rows(rows, count);
 }
+
+void reset_effects(std::span<const Effect* const> effects) { run_each_once(effects, &Effect::reset); }
+
+TrackList show_track_list() { return show_cursors; }
+
+void prepare_show() { prepare_effects(EFFECTS_USED); }
 
 void reset_show() {
     player_reset();
     reset_pictures();
     // The effect families' module-wide state; tables built from constants
     // (fade table, angle and sine tables) hold what a rebuild would and stay.
-    run_each_once(&Effect::reset);
+    reset_effects(EFFECTS_USED);
 }
 
 const BandEffect* band_effect(EffectRender render) {
@@ -522,6 +514,10 @@ const char* effect_name(EffectRender render) {
     }
     return "?";
 }
+
+std::span<const NamedRecord> show_record_names() { return RECORD_NAMES; }
+
+const char* show_track_title(int track) { return track >= 0 && track < SHOW_TRACKS ? TRACK_TITLES[track] : ""; }
 
 Show sixbit_show() {
     return {show_cursors, prepare_show, reset_show, picture_file, effect_name, SCENES,

@@ -2,6 +2,8 @@
 // and what the program needs to play them.
 #pragma once
 
+#include <span>
+
 #include "core/effect.h"
 #include "core/player.h"
 #include "pictures/slots.h"
@@ -42,3 +44,13 @@ const char* effect_name(EffectRender render);
 const BandEffect* band_effect(EffectRender render);
 // The whole show as the program plays it.
 Show sixbit_show();
+
+// A parameter record of the show by the name the tables give it ("Z1").
+struct NamedRecord {
+    const char* name;
+    const void* record;
+};
+// The names a script file gives what the tables hold: every parameter record
+// by its name, and a title for each track ("" beyond the last).
+std::span<const NamedRecord> show_record_names();
+const char* show_track_title(int track);

@@ -247,18 +247,19 @@ TEST_F(PlayerTest, LaterStartPlaysEveryPassedEntryOnceInOrderBeforeTheFirstFrame
     EXPECT_EQ(play(list), 2);  // frames at 2.5 and 3.5 s
 
     // Catching up as one very long first frame at 2.5 s would: entry 0, never
-    // initialised, is finished at once; every later passed entry is
-    // initialised, rendered once with its whole duration elapsed, and
-    // finished; nothing is presented until the first frame.
+    // initialised, is passed (it holds no state for done to finish); every
+    // later passed entry is initialised, rendered once with its whole
+    // duration elapsed, and finished; nothing is presented until the first
+    // frame.
     std::string order;
     for (const Call& c : calls) order += std::string(1, c.what) + std::to_string(c.entry) + " ";
-    EXPECT_EQ(order, "d-100 i1 r1 d1 i2 r2 r2 d2 i3 r3 ");
-    EXPECT_EQ(calls[2].elapsed, 1500000);
-    EXPECT_EQ(calls[5].elapsed, 500000);
+    EXPECT_EQ(order, "i1 r1 d1 i2 r2 r2 d2 i3 r3 ");
+    EXPECT_EQ(calls[1].elapsed, 1500000);
+    EXPECT_EQ(calls[4].elapsed, 500000);
     // The first frame draws entry 2 at 2.5 s, the second finishes it at 3.5 s.
-    EXPECT_EQ(calls[6].frame_time, 2500000);
-    EXPECT_EQ(calls[6].elapsed, 500000);
-    EXPECT_EQ(calls[7].frame_time, 3500000);
+    EXPECT_EQ(calls[5].frame_time, 2500000);
+    EXPECT_EQ(calls[5].elapsed, 500000);
+    EXPECT_EQ(calls[6].frame_time, 3500000);
     EXPECT_EQ(presents, 2);
 }
 
@@ -529,4 +530,47 @@ TEST_F(PlayerTest, BandRunEndsBeforeAPassReadsAtAnyRowsWhatItDraws) {
     TimelineEntry r[] = {band_entry(band_whole<'R'>, 0, -1, 0), END};
     TimelineEntry* list[] = {b, r, nullptr};
     EXPECT_EQ(second_frame(list), (std::vector<std::string>{"begin B", "B0", "begin R", "R0"}));
+}
+
+// Another show taken in place of the one playing: the old one's entries
+// are finished at once, and the next frame plays the new one caught up to
+// that frame's time, as a seek there would, without a restart of the clock.
+// A paused show draws its held frame's time again with the new show.
+TEST_F(PlayerTest, AShowTakenInPlacePlaysOnAtTheSameTime) {
+    TimelineEntry old_track[] = {entry(0, 0, 500), END};
+    TimelineEntry* old_list[] = {old_track, nullptr};
+    TimelineEntry new_track[] = {entry(1, 0, 1), entry(2, 1, 500), END};
+    TimelineEntry* new_list[] = {new_track, nullptr};
+    const Stage stage = {old_list, no_picture, count_present, reset_tracks, 1000, nullptr, 0, nullptr};
+    player_setup(stage);
+    player_begin();
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(player_step());  // frames at 0, 1 and 2 s
+    calls.clear();
+    Stage replaced = stage;
+    replaced.tracks = new_list;
+    player_replace_show(replaced);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].what, 'd');
+    EXPECT_EQ(calls[0].entry, 0);
+    EXPECT_EQ(demo_time, 2000000);
+    calls.clear();
+    ASSERT_TRUE(player_step());
+    EXPECT_EQ(resets, 1);
+    // Caught up to 3 s (entry 1 passed without a state), then the frame.
+    EXPECT_EQ(render_times(2), (std::vector<std::int32_t>{3000000, 3000000}));
+    EXPECT_EQ(render_times(1), (std::vector<std::int32_t>{}));
+    EXPECT_EQ(demo_time, 3000000);
+
+    // Paused: the held frame is drawn again with the next show.
+    push_input(INPUT_KEY_DOWN, KEY_P);
+    ASSERT_TRUE(player_step());
+    ASSERT_TRUE(player_step());
+    ASSERT_TRUE(paused);
+    const std::int32_t held = demo_time;
+    calls.clear();
+    player_replace_show(stage);
+    ASSERT_TRUE(player_step());
+    EXPECT_EQ(render_times(0), (std::vector<std::int32_t>{held}));
+    EXPECT_EQ(demo_time, held);
+    paused = false;
 }

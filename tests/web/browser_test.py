@@ -45,6 +45,12 @@ layout      at 1920x1080, 1280x720 and a phone both ways, whole multiples and
             fit: the picture and every control on screen, the key legend or
             the help button; no Fullscreen button without the Fullscreen API.
 link        "copy a link" writes the moment's URL, which plays from there.
+script      a script from the file picker: a faulty one is named over the stage
+            with its line and column; a good one plays from Start, the canvas
+            equal to the native program's screenshot of the same script, its
+            scenes on the seek bar; one dropped on the page while the show
+            plays takes over, and the last frame equals the native frame of
+            that script at the same time.
 
     tests/web/browser_test.py --site build-web --native build/sixbit-headless \
         --data build/data [--out DIR] [TEST...]
@@ -54,6 +60,7 @@ Pictures of a failed comparison (browser, native, differences) go to --out.
 """
 import argparse
 import base64
+import json
 import os
 import subprocess
 import sys
@@ -284,7 +291,10 @@ def native_screenshot(args, seconds, start=None):
                              f"{seconds + 0.1:.3f}", "--shots", shots, "--at", at],
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
     check(native.returncode == 0, f"the native program failed ({native.returncode}):\n{native.stdout}")
-    return read_png_rgb(os.path.join(shots, f"sixbit-{seconds:07.3f}s.png"))[2]
+    # Named by the demo time of that frame.
+    taken = sorted(os.listdir(shots))
+    check(len(taken) == 1, f"the native program took {taken}")
+    return read_png_rgb(os.path.join(shots, taken[0]))[2]
 
 
 def canvas_rgb(browser, selector="#screen"):
@@ -878,10 +888,103 @@ def test_link(browser, site_url, args):
     return f"copied {link}, which plays from 30 s"
 
 
+def native_script_shot(args, script, seconds, until):
+    """The native headless program's screen playing `script` at the first
+    frame reaching `seconds`, from the start on the fixed step at 60 fps."""
+    shots = tempfile.mkdtemp(prefix="sixbit-native-script-")
+    at = f"{seconds:.3f}"
+    native = subprocess.run([args.native, "--headless", "--fixed-fps", "60", "--no-menu", "-nosound", "--data",
+                             args.data, "--script", script, "--until", f"{until:g}", "--shots", shots, "--at", at],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=300)
+    check(native.returncode == 0, f"the native program failed ({native.returncode}):\n{native.stdout}")
+    # Named by the demo time of that frame.
+    taken = sorted(os.listdir(shots))
+    check(len(taken) == 1, f"the native program took {taken}")
+    return read_png_rgb(os.path.join(shots, taken[0]))[2]
+
+
+def test_script(browser, site_url, args):
+    folder = tempfile.mkdtemp(prefix="sixbit-scripts-")
+    builtin = subprocess.run([args.native, "--no-menu", "--data", args.data, "--write-script", "-"],
+                             stdout=subprocess.PIPE, text=True, timeout=60).stdout
+    # The opening background on another picture; the one after it on
+    # another again.
+    first = '  0      5      "Background zoom"    black    ifive '
+    second = '  5      10     "Background zoom"    ifive    ithreee '
+    check(first in builtin and second in builtin, "the written show has no opening cues")
+    scripts = {"good": builtin.replace(first, '  0      5      "Background zoom"    balls01  ifive '),
+               "dropped": builtin.replace(second, '  5      10     "Background zoom"    ifive    balls03 ')}
+    scripts["bad"] = scripts["good"].replace("record Z2  background-zoom zoom1=4,-0.1",
+                                             "record Z2  background-zoom zoom1=4,-0.1x")
+    paths = {}
+    for name, text in scripts.items():
+        paths[name] = os.path.join(folder, name + ".script")
+        with open(paths[name], "w") as f:
+            f.write(text)
+    bad_line = scripts["bad"].split("\n").index(next(line for line in scripts["bad"].split("\n") if "-0.1x" in line)) + 1
+
+    def choose(path):
+        root = browser.call("DOM.getDocument")["root"]["nodeId"]
+        node = browser.call("DOM.querySelector", nodeId=root, selector="#script-file")["nodeId"]
+        browser.call("DOM.setFileInputFiles", files=[path], nodeId=node)
+
+    browser.open_show(f"{site_url}index.html?fps=60&sound=0&until=2&at=1")
+    choose(paths["bad"])
+    browser.wait_for("window.sixbit.scripts.length === 1", 30)
+    fault = browser.evaluate("window.sixbit.scripts[0].fault")
+    shown = browser.evaluate("(() => { const p = document.getElementById('script-problem');"
+                             " return p.hidden ? null : p.textContent; })()")
+    wanted = f"bad.script:{bad_line}:36: expected a number"
+    check(fault.startswith(wanted) and shown is not None and wanted in shown,
+          f"a faulty script: the page says {shown!r} (fault {fault!r}), wanted {wanted}")
+    choose(paths["good"])
+    browser.wait_for("window.sixbit.scripts.length === 2", 30)
+    check(browser.evaluate("window.sixbit.scripts[1].fault") == "" and
+          browser.evaluate("document.getElementById('script-problem').hidden"),
+          "a good script after a faulty one: its fault is still shown")
+    marks = browser.evaluate("window.sixbit.marks.length")
+    check(marks == 9, f"the script's nine scenes make {marks} marks")
+    browser.click("#start")
+    browser.wait_for("window.sixbit.state === 'ended'", 300, poll=0.5)
+    check(browser.evaluate("window.sixbit.exit_status") == 0,
+          "the script's show did not end normally:\n" + browser.evaluate("window.sixbit.output.join('\\n')"))
+    page_rgb = rgb_of(base64.b64decode(browser.evaluate("window.sixbit.capture_base64(0)")))
+    native_rgb = native_script_shot(args, paths["good"], 1, 2)
+    if page_rgb != native_rgb:
+        save_pair(args, "script-1s", page_rgb, native_rgb)
+    check(page_rgb == native_rgb, "the page's frame at 1 s of the script differs from the native one")
+
+    # Dropped while the show plays: it takes over at once.
+    browser.open_show(f"{site_url}index.html?fps=60&sound=0&until=10&at=9.98")
+    browser.click("#start")
+    browser.wait_for("window.sixbit.demo_time > 1000000", 120, poll=0.02)
+    dropped = json.dumps(scripts["dropped"])
+    browser.evaluate("(() => { const data = new DataTransfer();"
+                     f" data.items.add(new File([{dropped}], 'dropped.script'));"
+                     " document.getElementById('player').dispatchEvent(new DragEvent('drop',"
+                     " {dataTransfer: data, bubbles: true, cancelable: true})); })()")
+    browser.wait_for("window.sixbit.scripts.length === 1", 30)
+    at_drop = browser.evaluate("window.sixbit.demo_time") / 1e6
+    check(browser.evaluate("window.sixbit.scripts[0].fault") == "", "the dropped script was refused: " +
+          browser.evaluate("window.sixbit.scripts[0].fault"))
+    browser.wait_for("window.sixbit.state === 'ended'", 300, poll=0.5)
+    check(at_drop < 9.9, f"the drop came too late to check ({at_drop:.2f} s)")
+    page_rgb = rgb_of(base64.b64decode(browser.evaluate("window.sixbit.capture_base64(0)")))
+    native_rgb = native_script_shot(args, paths["dropped"], 9.98, 10)
+    check(native_rgb != native_script_shot(args, paths["good"], 9.98, 10),
+          "the dropped script's frame at 9.98 s is no different from the other's")
+    if page_rgb != native_rgb:
+        save_pair(args, "script-dropped", page_rgb, native_rgb)
+    check(page_rgb == native_rgb, "after the drop the page's frame at 9.98 s differs from the dropped script's")
+    return (f"a faulty script named at line {bad_line}; a good one played from Start as natively; one dropped at "
+            f"{at_drop:.2f} s played on")
+
+
 TESTS = {"pixels": test_pixels, "realtime": test_realtime, "errors": test_errors, "scrub": test_scrub,
          "signs": test_signs, "keys": test_keys, "speech": test_speech, "slider": test_slider, "phone": test_phone,
          "phonelayout": test_phonelayout,
-         "fullscreen": test_fullscreen, "media": test_media, "layout": test_layout, "link": test_link}
+         "fullscreen": test_fullscreen, "media": test_media, "layout": test_layout, "link": test_link,
+         "script": test_script}
 
 
 def main():
