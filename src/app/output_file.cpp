@@ -1,9 +1,12 @@
-// Removing an unfinished output. A link is told by readlink rather than
-// lstat, which every C library the program is built on has.
+// Removing an unfinished output, and making the folders outputs go into.
+// A link is told by readlink rather than lstat, which every C library the
+// program is built on has.
 #include "app/output_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 bool is_plain_file(const std::string& path) {
     char target[1];
@@ -14,4 +17,14 @@ bool is_plain_file(const std::string& path) {
 
 bool remove_unfinished_output(const std::string& path) {
     return is_plain_file(path) && unlink(path.c_str()) == 0;
+}
+
+bool make_folders(const std::string& dir) {
+    for (std::size_t at = 1; at <= dir.size(); ++at) {
+        if (at < dir.size() && dir[at] != '/') continue;
+        std::string part = dir.substr(0, at);
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

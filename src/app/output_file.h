@@ -1,5 +1,6 @@
 // What a failed output leaves behind: the screenshots, frame hashes and
-// recordings remove a file they could not finish.
+// recordings remove a file they could not finish. And the folders that
+// pictures are written into.
 #pragma once
 
 #include <string>
@@ -9,3 +10,6 @@ bool is_plain_file(const std::string& path);
 // Removes `path` when it is a plain regular file; a device, a FIFO or a link
 // in its place stays as it is. True when a file was removed.
 bool remove_unfinished_output(const std::string& path);
+// mkdir -p: every missing folder on the way, each made as far as it can be;
+// true when `dir` is a folder at the end.
+bool make_folders(const std::string& dir);
