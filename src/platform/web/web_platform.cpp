@@ -22,6 +22,7 @@
 #include "platform/overlay/sign_mask.h"
 #include "platform/posix/mixer.h"
 #include "platform/web/surface_format.h"
+#include "platform/web/web_inspector.h"
 #include "platform/web/web_keys.h"
 
 namespace {
@@ -177,12 +178,16 @@ bool web_open(const PlatformSettings& settings, Devices* out, const TickSource**
     sign = SignCopy();
     queue_first = 0;
     queue_count = 0;
+    web_inspector_start(settings.inspect);
     *out = {&WEB_VIDEO, &WEB_INPUT, settings.sound ? &WEB_AUDIO : nullptr, &SOFTWARE_MIXER, nullptr};
     *ticks = &WEB_TICKS;
     return true;
 }
 
-void web_close() { web_audio_close(); }
+void web_close() {
+    web_audio_close();
+    web_inspector_start(nullptr);
+}
 
 }  // namespace
 
