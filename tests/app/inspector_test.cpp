@@ -11,6 +11,7 @@
 
 #include "app/inspector.h"
 #include "core/clock.h"
+#include "core/controls.h"
 #include "core/display.h"
 #include "core/player.h"
 #include "effects/combine.h"
@@ -139,6 +140,47 @@ TEST_F(ShowAtMoment, APaletteFadeNamesThePictureItChangesAndTheScriptIsWhole) {
     ASSERT_EQ(in.scenes.size(), static_cast<std::size_t>(show.scene_count));
     EXPECT_EQ(in.scenes[6].name, "3D plane");
     EXPECT_EQ(in.show_length, SHOW_LENGTH);
+}
+
+// Playing, paused, stepping and after a seek: each inspection is of the
+// frame on the screen.
+TEST_F(ShowAtMoment, FollowsPausesStepsAndSeeks) {
+    show.reset();
+    const Inspector* inspector = inspector_setup(show, nullptr);
+    show_from = 140000000;
+    show_until = SHOW_LENGTH;
+    clock_use_fixed_step(60);
+    clock_reset();
+    devices.input = &INPUT_DOUBLE;
+    clear_input();
+    player_begin();
+    ASSERT_TRUE(player_step());
+    EXPECT_EQ(inspector->inspect()->time, 140000000);
+    push_input(INPUT_KEY_DOWN, KEY_P);
+    ASSERT_TRUE(player_step());
+    ASSERT_TRUE(player_step());
+    const std::int32_t held = inspector->inspect()->time;
+    EXPECT_TRUE(inspector->inspect()->paused);
+    ASSERT_TRUE(player_step());
+    EXPECT_EQ(inspector->inspect()->time, held);
+    push_input(INPUT_KEY_DOWN, KEY_PERIOD);  // one frame on
+    ASSERT_TRUE(player_step());
+    ASSERT_TRUE(player_step());
+    // The next frame of the fixed step, 16 or 17 ms on.
+    EXPECT_GT(inspector->inspect()->time, held);
+    EXPECT_LE(inspector->inspect()->time, held + 17000);
+    player_seek(80000000);
+    ASSERT_TRUE(player_step());
+    const Inspection* in = inspector->inspect();
+    EXPECT_EQ(in->time, 80000000);
+    EXPECT_EQ(in->tracks[1].now.effect, "Swarm");
+    EXPECT_TRUE(in->tracks[1].playing);
+    const InspectedPicture* trails = picture(*in, 198);
+    ASSERT_NE(trails, nullptr);
+    EXPECT_EQ(trails->holds, "Blur t3 +1");
+    EXPECT_EQ(picture(*in, 188)->holds, "not drawn yet");
+    devices.input = nullptr;
+    paused = false;
 }
 
 // ---- the moving values, entry by entry

@@ -39,7 +39,6 @@ constexpr int THUMB_H = 32;
 constexpr int TRACK_TEXT_CHARS = 76;
 // The chosen picture's facts, beside it.
 constexpr int FACT_CHARS = 46;
-constexpr int CUES_AHEAD_SHOWN = 3;
 
 struct Metrics {
     int scale;      // text scale
