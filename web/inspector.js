@@ -68,6 +68,10 @@
   #inspector .thumb[aria-pressed="true"] { border-color: #9bf; background: #1c2234; }
   #inspector .thumb .frame { height: ${THUMB_HEIGHT}px; display: flex; align-items: center; justify-content: center; }
   #inspector canvas.picture { image-rendering: pixelated; background: #000; }
+  /* What changes every frame on layers of its own, so that a frame repaints
+     those and not the whole panel. */
+  #inspector canvas.picture, #inspector-tracks, #inspector-time, #inspector-now, #inspector-readout {
+    will-change: transform; }
   #inspector .thumb .head { color: #ddd; font-size: 12px; }
   #inspector .holds { font-size: 12px; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
   #inspector .holds.now { color: #9fc4ff; } #inspector .holds.left { color: #d0a860; }
@@ -85,7 +89,9 @@
   #inspector-large canvas { display: block; max-width: 100%; cursor: crosshair; touch-action: pinch-zoom; }
   #inspector-readout { display: block; min-height: 1.4em; margin-top: 4px; color: #fff;
                        font: 12px/1.4 monospace; }
-  #inspector-tracks { border-collapse: collapse; width: 100%; font-size: 12px; }
+  #inspector-tracks { border-collapse: collapse; width: 100%; font-size: 12px; table-layout: fixed;
+                      contain: content; }
+  #inspector-tracks td:first-child { width: 2.5em; }
   #inspector-tracks td { padding: 1px 6px 1px 0; vertical-align: top; }
   #inspector-tracks td:first-child { color: #889; white-space: nowrap; }
   #inspector-tracks .cue { color: #ddd; } #inspector-tracks .waits { color: #d0a860; }
@@ -93,7 +99,7 @@
   #inspector-tracks .next { color: #778; }
   #inspector-strip-box { position: relative; }
   #inspector-strip { display: block; width: 100%; }
-  #inspector-now { position: absolute; top: 0; bottom: 0; width: 2px; margin-left: -1px; background: #fff;
+  #inspector-now { position: absolute; top: 0; bottom: 0; left: 0; width: 2px; margin-left: -1px; background: #fff;
                    pointer-events: none; }
   #inspector-strip-tip { min-height: 1.4em; color: #aab; font-size: 12px; }
   #inspector button.text { padding: 4px 12px; }
@@ -104,7 +110,8 @@
     body.inspecting #controls { grid-template-areas: "clock clock clock" "seek seek seek" "left . right"; }
     body.inspecting #time { padding: 0 4px; }
   }
-  #time #inspector-button { margin-left: auto; align-self: center; }
+  #time #inspector-button { margin-left: auto; }
+  #time:has(#inspector-button) { align-items: center; }
   @media (pointer: coarse) { #inspector button.text { min-height: 44px; } }
   `;
   document.head.appendChild(style);
@@ -256,7 +263,8 @@
     if (time_label.textContent !== clock_text) time_label.textContent = clock_text;
     const added = show_pictures(data);
     show_tracks(data);
-    now_line.style.left = Math.min(100, (data.time / script.length) * 100) + "%";
+    // Moved, not laid out again.
+    now_line.style.transform = "translateX(" + (Math.min(1, data.time / script.length) * strip_width).toFixed(1) + "px)";
     show_large(data);
     // The pictures, put on their canvases as they come.
     const all = added || frames_since_all >= ALL_PICTURES_EVERY;
@@ -384,10 +392,16 @@
 
   let pointer = null;  // {x, y} in the picture's pixels
 
-  function screen_scale() {
-    const box = $("screen-box");
-    return box ? box.getBoundingClientRect().width / 320 : 1;
+  // The screen's scale and the panel's room, kept as they change: read in
+  // every frame they would make the browser lay the page out again there
+  // and then.
+  let screen_scale = 1;
+  let room = 0;
+  const screen_box = $("screen-box");
+  if (screen_box) {
+    new ResizeObserver((entries) => { screen_scale = entries[0].contentRect.width / 320; }).observe(screen_box);
   }
+  new ResizeObserver((entries) => { room = entries[0].contentRect.width; }).observe(panel);
 
   function show_large(data) {
     const index = data.pictures.findIndex((p) => p.id === inspector.chosen);
@@ -398,8 +412,7 @@
     if (index < 0) return;
     const p = data.pictures[index];
     // At the screen's scale where the panel has room, each pixel 2 x 1.
-    const room = large.clientWidth || panel.clientWidth;
-    const width = Math.min(room, 2 * p.width * screen_scale());
+    const width = Math.min(room, 2 * p.width * screen_scale);
     const css_width = width + "px", css_height = (width * p.height) / (2 * p.width) + "px";
     if (large_canvas.style.width !== css_width) large_canvas.style.width = css_width;
     if (large_canvas.style.height !== css_height) large_canvas.style.height = css_height;
@@ -485,10 +498,12 @@
   const NAMES_HEIGHT = 16;
   const AXIS_HEIGHT = 14;
 
+  let strip_width = 0;
   function draw_strip() {
     if (!script) return;
     const ratio = window.devicePixelRatio || 1;
     const width = strip_box.clientWidth;
+    strip_width = width;
     if (width === 0) return;
     const tracks = 1 + script.script.reduce((most, c) => Math.max(most, c[0]), 0);
     const height = NAMES_HEIGHT + tracks * STRIP_ROW + AXIS_HEIGHT;
