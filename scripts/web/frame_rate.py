@@ -6,9 +6,11 @@
 Two measures:
 - held: the page on the browser's clock (as a viewer sees it, with the
   music), for --seconds from each start time in --windows; the frames per
-  second of wall time, and the frame intervals (median, 99th percentile,
-  longest). Headless Chromium paces frames at 60 per second, so 60 is the
-  goal and the ceiling.
+  second of wall time, the frame intervals (median, 99th percentile,
+  longest) and the page's main thread's work a frame (script, style, layout
+  and paint: DevTools' TaskDuration), which a busy machine does not inflate
+  as it does the intervals. Headless Chromium paces frames at 60 per second,
+  so 60 is the goal and the ceiling.
 - unpaced: the whole show (or up to --until) on the fixed step (fps=60), frames back to back;
   the frames per second the program can make, and the program's own report
   (average time per call of the present and the six most expensive renders).
@@ -55,9 +57,15 @@ def held(browser, url, start, seconds, inspector):
     browser.evaluate(RECORD_FRAMES)
     if inspector:
         browser.evaluate(RECORD_INSPECTOR)
+    browser.call("Performance.enable")
     browser.click("#start")
     browser.wait_for("window.frame_times.length > 0", 30)
+    busy = lambda: next(m["value"] for m in browser.call("Performance.getMetrics")["metrics"]
+                        if m["name"] == "TaskDuration")
+    frames_before, busy_before = browser.evaluate("window.frame_times.length"), busy()
     time.sleep(seconds)
+    frames_after, busy_after = browser.evaluate("window.frame_times.length"), busy()
+    work = (busy_after - busy_before) * 1000 / max(1, frames_after - frames_before)
     times = browser.evaluate("window.frame_times")
     gaps = sorted(b - a for a, b in zip(times, times[1:]))
     rate = (len(times) - 1) / ((times[-1] - times[0]) / 1000)
@@ -65,7 +73,7 @@ def held(browser, url, start, seconds, inspector):
     cost = ""
     if costs and costs["updates"] > 0:
         cost = f"  inspector {costs['program'] / costs['updates']:.2f} ms, panel {costs['panel'] / costs['updates']:.2f} ms"
-    return rate, gaps[len(gaps) // 2], gaps[int(len(gaps) * 0.99)], gaps[-1], cost
+    return rate, gaps[len(gaps) // 2], gaps[int(len(gaps) * 0.99)], gaps[-1], work, cost
 
 
 def unpaced(browser, url, until, inspector):
@@ -92,11 +100,12 @@ def main():
     url = f"http://127.0.0.1:{server.server_port}/"
     print(f"Headless Chromium, {os.cpu_count()} cores; the page at {url}")
     print(f"held on the browser's clock, {args.seconds:g} s each" + (", the inspector open:" if args.inspector else ":"))
-    print("  from      frames/s  median ms  99% ms  longest ms")
+    print("  from      frames/s  median ms  99% ms  longest ms  work ms")
     for start in [float(s) for s in args.windows.split(",")]:
         with chromium.Chromium() as browser:
-            rate, median, p99, longest, cost = held(browser, url, start, args.seconds, args.inspector)
-        print(f"  {start:6.1f} s  {rate:8.1f}  {median:9.1f}  {p99:6.1f}  {longest:10.1f}{cost}", flush=True)
+            rate, median, p99, longest, work, cost = held(browser, url, start, args.seconds, args.inspector)
+        print(f"  {start:6.1f} s  {rate:8.1f}  {median:9.1f}  {p99:6.1f}  {longest:10.1f}  {work:7.2f}{cost}",
+              flush=True)
     with chromium.Chromium() as browser:
         frames, wall, report = unpaced(browser, url, args.until, args.inspector)
     played = f"up to {args.until:g} s" if args.until else "the whole show"
