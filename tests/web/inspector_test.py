@@ -83,10 +83,11 @@ def test_open(browser, site_url, args):
     return f"{len(labels)} pictures, 11 tracks; the canvas at {at} s equals the native frames with the panel open"
 
 
-def point_at(browser, selector, fx, fy):
+def point_at(browser, selector, x, y, width, height):
+    """The pointer on the middle of pixel (x, y) of a width x height picture shown in the element."""
     box = browser.evaluate(f"(() => {{ const r = document.querySelector('{selector}').getBoundingClientRect();"
                            " return [r.x, r.y, r.width, r.height]; })()")
-    browser.mouse_move(box[0] + box[2] * fx, box[1] + box[3] * fy)
+    browser.mouse_move(box[0] + box[2] * (x + 0.5) / width, box[1] + box[3] * (y + 0.5) / height)
 
 
 def test_choose(browser, site_url, args):
@@ -108,15 +109,14 @@ def test_choose(browser, site_url, args):
 
     screen, _ = canvas_rgb(browser)
     readouts = []
-    for fx, fy in [(0.25, 0.3), (0.8, 0.75), (0.5, 0.5)]:
-        point_at(browser, "#inspector-large-canvas", fx, fy)
-        browser.wait_for("window.sixbit.inspector.readout.startsWith('196 (')", 10)
+    for px, py in [(40, 38), (127, 96), (0, 127), (159, 0)]:
+        point_at(browser, "#inspector-large-canvas", px, py, 160, 128)
+        browser.wait_for(f"window.sixbit.inspector.readout.startsWith('196 ({px}, {py})')", 10)
         text = browser.evaluate("window.sixbit.inspector.readout")
         shown = browser.evaluate("document.getElementById('inspector-readout').textContent")
         match = READOUT.match(text)
         check(match and shown == text, f"the read-out {text!r}, shown {shown!r}")
         x, y, red, green, blue = (int(match.group(k)) for k in (2, 3, 5, 6, 7))
-        check(x == int(160 * fx) or abs(x - 160 * fx) <= 1, f"pointed at {fx}, read x {x}")
         # Picture 196 is shown doubled across, in screen rows 56 to 183.
         at = ((56 + y) * 320 + 2 * x) * 3
         check(list(screen[at:at + 3]) == [red * 4, green * 4, blue * 4],
@@ -126,8 +126,8 @@ def test_choose(browser, site_url, args):
     # A palette picture reads out its index.
     browser.click("#inspector .thumb[data-id='188']")
     browser.wait_for("window.sixbit.inspector.chosen === 188", 10)
-    point_at(browser, "#inspector-large-canvas", 0.5, 0.5)
-    browser.wait_for("window.sixbit.inspector.readout.startsWith('188 (')", 10)
+    point_at(browser, "#inspector-large-canvas", 80, 64, 160, 128)
+    browser.wait_for("window.sixbit.inspector.readout.startsWith('188 (80, 64)')", 10)
     text = browser.evaluate("window.sixbit.inspector.readout")
     match = READOUT.match(text)
     check(match and match.group(4) is not None, f"the palette picture's read-out {text!r}")
