@@ -282,10 +282,10 @@ void draw_strip(const Target& t, const Metrics& m, const InspectorLayout& l, con
     for (int k = 0; k < static_cast<int>(in.tracks.size()); ++k) {
         char name[16];
         std::snprintf(name, sizeof name, "t%d", k);
-        const int row_y = s.y + k * m.bar_pitch;
-        fill(t, {s.x, row_y, s.width, m.bar_pitch - m.scale}, PANEL);
-        if (m.bar_pitch >= m.cell_h / 2) {
-            put_text(t, m, in.font, m.margin, row_y + (m.bar_pitch - m.cell_h) / 2, name, DIM, s.x - m.scale);
+        const int row_y = s.y + k * l.strip_pitch;
+        fill(t, {s.x, row_y, s.width, l.strip_pitch - m.scale}, PANEL);
+        if (l.strip_pitch >= m.cell_h / 2) {
+            put_text(t, m, in.font, m.margin, row_y + (l.strip_pitch - m.cell_h) / 2, name, DIM, s.x - m.scale);
         }
     }
     // The scenes: a line where each begins, its name up to the next one.
@@ -306,7 +306,7 @@ void draw_strip(const Target& t, const Metrics& m, const InspectorLayout& l, con
         std::uint32_t colour = EFFECT_COLOURS[c.effect % EFFECT_COLOUR_COUNT];
         // Lit: half way to white.
         if (lit) colour = ((colour >> 1) & 0x7f7f7f) + 0x808080;
-        fill(t, {x0, s.y + c.track * m.bar_pitch, std::max(1, x1 - x0 - 1), m.bar_pitch - m.scale}, colour);
+        fill(t, {x0, s.y + c.track * l.strip_pitch, std::max(1, x1 - x0 - 1), l.strip_pitch - m.scale}, colour);
     }
     // The time axis: a tick every 10 s, a time every 30 s.
     for (std::int32_t time = 0; time <= in.show_length; time += 10000000) {
@@ -436,11 +436,18 @@ InspectorLayout lay_out_inspector(int width, int height, int screen_scale, const
             }
         }
     }
+    // The thumbnails under the band of the screen and the cues; what room
+    // is left goes to the strip's rows, up to twice their height. Where
+    // nothing fits, the thumbnails keep to the bottom and the band is cut.
     const Grid g = grid_of(width, best_zoom, m, count);
     const int grid_h = g.rows * g.cell_h;
-    const int grid_top = height - below - grid_h;
+    const int band = std::max(SCREEN_H * best_scale, text_lines * m.line);
+    const int left_over = height - (m.margin + band + m.margin + grid_h + below);
+    const int tracks = std::max(1, static_cast<int>(in.tracks.size()));
+    const int grid_top = left_over >= 0 ? m.margin + band + m.margin : height - below - grid_h;
+    l.strip_pitch = m.bar_pitch + (left_over > 0 ? std::min(left_over / tracks, m.bar_pitch) : 0);
     l.strip = {m.margin + 4 * m.cell_w, grid_top + grid_h + m.margin + m.line, 0,
-               static_cast<int>(in.tracks.size()) * m.bar_pitch};
+               static_cast<int>(in.tracks.size()) * l.strip_pitch};
     l.strip.width = std::max(1, width - m.margin - l.strip.x);
     l.status = {m.margin, height - m.line - m.margin / 2, width - 2 * m.margin, m.line};
     place_boxes(&l, in, g, m, grid_top);

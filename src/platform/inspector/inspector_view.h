@@ -51,6 +51,7 @@ struct InspectorLayout {
     int chosen = -1;      // its index into Inspection::pictures; -1: none
     std::vector<PictureBox> boxes;
     ViewRect strip;       // the script against time: the bars' area
+    int strip_pitch = 0;  // a track's row in it
     ViewRect status;      // the bottom line
 };
 
