@@ -49,7 +49,7 @@ emcmake cmake -S . -B build-web/cmake -DCMAKE_BUILD_TYPE=Release -DSIXBIT_WITH_S
   -DSIXBIT_WEB_DATA="$PWD/build/data" -DSIXBIT_WEB_SITE="$PWD/build-web" >/dev/null
 cmake --build build-web/cmake -j"$jobs" --target web-site
 
-site_files=(index.html page.js sixbit.js sixbit.wasm sixbit.data.gz)
+site_files=(index.html page.js inspector.js sixbit.js sixbit.wasm sixbit.data.gz)
 echo "The page and its files, in build-web/ (static files; copy them to any web server):"
 (cd build-web && du -b "${site_files[@]}" && du -cb "${site_files[@]}" | tail -1)
 
@@ -58,6 +58,7 @@ case "$mode" in
   test) status=0
         python3 tests/web/browser_test.py --site build-web --native build/sixbit-headless --data build/data \
           --out build-web-test || status=1
+        python3 tests/web/inspector_test.py --site build-web --native build/sixbit-headless --data build/data || status=1
         python3 scripts/web/page_shots.py --site build-web --out build-web-test/shots || status=1
         exit $status ;;
   shots) python3 scripts/web/page_shots.py --site build-web --out docs ;;

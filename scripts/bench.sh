@@ -16,9 +16,10 @@
 #   scripts/bench.sh recording [seconds] [scales]
 #       recordings at each scale: wall time, peak memory, PSNR against the
 #       screenshot (scripts/bench/recording.sh)
-#   scripts/bench.sh web [--seconds S] [--windows T1,T2,...] [--until S]
+#   scripts/bench.sh web [--seconds S] [--windows T1,T2,...] [--until S] [--inspector]
 #       the frame rate the browser build holds in headless Chromium, and its
-#       unpaced rate on the fixed step (scripts/web/frame_rate.py)
+#       unpaced rate on the fixed step (scripts/web/frame_rate.py); with
+#       --inspector, with the inspector open, and what it costs a frame
 # Each builds what it measures first; options such as --until 20 shorten a run.
 set -euo pipefail
 cd "$(dirname "$0")/.."

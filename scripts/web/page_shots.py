@@ -3,7 +3,7 @@
 
     scripts/web/page_shots.py [--site build-web] [--out docs] [NAME...]
 
-Five screens (or those NAMEd), each a fresh browser playing the 3D plane scene on the
+Six screens (or those NAMEd), each a fresh browser playing the 3D plane scene on the
 browser's clock (without sound), with its controls shown:
 - web-1920x1080.png: a desktop screen, just after the volume key (-), the
   volume sign over the picture;
@@ -15,7 +15,9 @@ browser's clock (without sound), with its controls shown:
 - web-phone-landscape.png: the same phone turned, with fit=1 (the picture
   fills the height);
 - web-script.png: a laptop screen, paused, after a script with a fault was
-  dropped on the page: the fault over the picture, which plays on as it was.
+  dropped on the page: the fault over the picture, which plays on as it was;
+- web-inspector-1280x720.png: the laptop screen, paused, the inspector open
+  (X) with the screen picture (196) chosen and the pointer over it.
 `./web.sh --shots` writes them into docs/; `./web.sh --test` takes them into
 build-web-test/shots after the browser tests, so the script keeps working.
 """
@@ -36,6 +38,7 @@ SCREENS = [
     ("web-phone-portrait", 390, 844, 3, True, "start=138&sound=0"),
     ("web-phone-landscape", 844, 390, 3, True, "start=138&sound=0&fit=1"),
     ("web-script", 1280, 720, 1, False, "start=138&sound=0"),
+    ("web-inspector-1280x720", 1280, 720, 1, False, "start=138&sound=0"),
 ]
 
 # The script dropped for web-script.png: a camera waypoint with a typo.
@@ -101,6 +104,17 @@ def shoot(browser, site_url, screen, out_dir):
                                " return [r.x, r.y + r.height / 2, r.width]; })()")
         browser.mouse_move(box[0] + box[2] * 0.79, box[1])
         time.sleep(0.3)
+    elif name == "web-inspector-1280x720":
+        browser.key("k", "KeyK", 75)
+        browser.wait_for("window.sixbit.paused", 10)
+        browser.key("x", "KeyX", 88)
+        browser.wait_for("window.sixbit.inspector.updates > 2", 10)
+        browser.click("#inspector .thumb[data-id='196']")
+        browser.wait_for("window.sixbit.inspector.chosen === 196", 10)
+        box = browser.evaluate("(() => { const r = document.getElementById('inspector-large-canvas')"
+                               ".getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()")
+        browser.mouse_move(box[0] + box[2] * 0.62, box[1] + box[3] * 0.4)
+        time.sleep(1.5)  # the pause sign fades
     else:
         press(browser, touch, "#screen")
         time.sleep(0.5)

@@ -96,6 +96,8 @@ const OptionRule RULES[] = {
     {"--at", true, [](Options& o, const char* v) -> const char* {
          return parse_time_list(v, &o.shot_times) ? nullptr : "--at needs a list of seconds such as 2,12.5,60";
      }},
+    {"--inspect-shots", true, [](Options& o, const char* v) -> const char* { o.inspect_dir = v; return nullptr; }},
+    {"--inspector", false, [](Options& o, const char*) -> const char* { o.inspector = true; return nullptr; }},
     {"--record", true, [](Options& o, const char* v) -> const char* {
          o.record = true;
          o.record_path = v;
@@ -213,7 +215,9 @@ Options parse_options(int argc, char** argv) {
         }
         if (const char* problem = rule->apply(o, value)) o.error = problem;
     }
-    if (o.error.empty() && !o.shot_times.empty() && o.shots_dir.empty()) o.error = "--at needs --shots DIR";
+    if (o.error.empty() && !o.shot_times.empty() && o.shots_dir.empty() && o.inspect_dir.empty()) {
+        o.error = "--at needs --shots DIR or --inspect-shots DIR";
+    }
     if (o.error.empty() && o.overwrite && !o.record) o.error = "--overwrite needs --record FILE";
     if (o.error.empty() && o.until_s >= 0.0 && o.until_s <= o.start_s) o.error = "--until must come after --start";
     // The show stops before its end, so no frame reaches a time at or after it.
@@ -231,10 +235,11 @@ Options parse_options(int argc, char** argv) {
 void print_usage() {
     std::printf(
         "Usage: sixbit [-nosound] [--headless] [--fixed-fps N] [--data DIR]\n"
-        "              [--shots DIR --at T1,T2,...] [--record FILE [--overwrite]]\n"
-        "              [--scale N] [--fullscreen] [--max-fps N] [--start SECONDS]\n"
-        "              [--until SECONDS] [--no-menu] [--keys FILE] [--frame-hashes FILE]\n"
-        "              [--script FILE [--watch]] [--write-script FILE] [--help] [--version]\n"
+        "              [--shots DIR --at T1,T2,...] [--inspect-shots DIR] [--inspector]\n"
+        "              [--record FILE [--overwrite]] [--scale N] [--fullscreen] [--max-fps N]\n"
+        "              [--start SECONDS] [--until SECONDS] [--no-menu] [--keys FILE]\n"
+        "              [--frame-hashes FILE] [--script FILE [--watch]] [--write-script FILE]\n"
+        "              [--help] [--version]\n"
         "\n"
         "Plays the sixbit show: 185 seconds of software-rendered effects and music.\n"
         "Options take their value after a space or an equals sign (--scale=2).\n"
@@ -245,6 +250,9 @@ void print_usage() {
         "  --data DIR          read gfx/ and sound/ from DIR\n"
         "  --shots DIR         write PNG screenshots into DIR (made when missing) ...\n"
         "  --at T1,T2,...      ... at the first frame reaching each time (seconds)\n"
+        "  --inspect-shots DIR write the inspector's view as PNG into DIR at the times\n"
+        "                      of --at (320x240 times --scale, default 4)\n"
+        "  --inspector         open the window with the inspector open (X toggles it)\n"
         "  --record FILE       record the show to a video with ffmpeg (.mp4, .mov: H.264\n"
         "                      and AAC; .mkv: lossless FFV1 and FLAC; .webm: VP9 and\n"
         "                      Opus), headless, fixed step (60 frames per second unless\n"
@@ -279,7 +287,7 @@ void print_usage() {
         "show too (a second Ctrl+C ends at once). P or K pauses and resumes; while paused\n"
         ". and , step one frame on or back. Left and Right seek 5 s, J and L 10 s, Page Up\n"
         "and Page Down 30 s, Home goes to the start, N and Shift+N to the next scene or\n"
-        "back to this one; Tab or I shows the time overlay.\n"
+        "back to this one; Tab or I shows the time overlay; X opens the inspector.\n"
         "Joystick: A skips, B or Y quits, VOL UP and VOL DOWN change the volume.\n"
         "\n"
         "Exit status: 0 after the show with --no-menu (and after --help, --version);\n"

@@ -19,7 +19,9 @@ struct Options {
     int fixed_fps = 0;                // 0: the real clock
     std::string data_dir;             // empty: looked for
     std::string shots_dir;            // empty: no screenshots
-    std::vector<double> shot_times;   // seconds, ascending
+    std::vector<double> shot_times;   // seconds, ascending (also the inspector's pictures)
+    std::string inspect_dir;          // the inspector's view as PNG at shot_times; empty: none
+    bool inspector = false;           // a window opens with the inspector open
     std::string record_path;          // no recording unless `record`
     bool record = false;
     bool overwrite = false;           // --record may replace an existing file

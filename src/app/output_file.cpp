@@ -1,10 +1,12 @@
-// Whether an output may take a path, and removing an unfinished output. A
-// link is told by readlink rather than lstat, which every C library the
-// program is built on has.
+// Whether an output may take a path, removing an unfinished output, and
+// making the folders outputs go into. A link is told by readlink rather than
+// lstat, which every C library the program is built on has.
 #include "app/output_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 bool is_plain_file(const std::string& path) {
     char target[1];
@@ -33,4 +35,14 @@ bool output_may_take(const std::string& path, bool overwrite, std::string* reaso
         return false;
     }
     return true;
+}
+
+bool make_folders(const std::string& dir) {
+    for (std::size_t at = 1; at <= dir.size(); ++at) {
+        if (at < dir.size() && dir[at] != '/') continue;
+        std::string part = dir.substr(0, at);
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

@@ -1,6 +1,6 @@
 // What an output may replace, and what a failed one leaves behind: the
 // screenshots, frame hashes and recordings remove a file they could not
-// finish.
+// finish. And the folders that pictures are written into.
 #pragma once
 
 #include <string>
@@ -14,3 +14,6 @@ bool remove_unfinished_output(const std::string& path);
 // to overwrite, over a file that is not read-only (whoever runs it, root
 // included). False with the reason, naming the path.
 bool output_may_take(const std::string& path, bool overwrite, std::string* reason);
+// mkdir -p: every missing folder on the way, each made as far as it can be;
+// true when `dir` is a folder at the end.
+bool make_folders(const std::string& dir);

@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -27,17 +26,6 @@ bool save_screen(const std::string& path) {
     if (write_png(path.c_str(), screen_pixels, SCREEN_WIDTH, SCREEN_HEIGHT)) return true;
     remove_unfinished_output(path);
     return false;
-}
-
-// mkdir -p: every missing folder on the way, each made as far as it can be.
-bool make_folders(const std::string& dir) {
-    for (std::size_t at = 1; at <= dir.size(); ++at) {
-        if (at < dir.size() && dir[at] != '/') continue;
-        std::string part = dir.substr(0, at);
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st;
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "app/data_dir.h"
 #include "app/frame_hashes.h"
+#include "app/inspector.h"
 #include "app/keys_file.h"
 #include "app/options.h"
 #include "app/output_file.h"
@@ -68,6 +69,7 @@ std::int32_t to_demo_time(double seconds) { return static_cast<std::int32_t>(sec
 bool shots_wanted = false;
 bool recording = false;
 bool hashing = false;
+const Inspector* inspector_shots = nullptr;  // the inspector, when its pictures are wanted
 bool frames_hold_music = false;
 
 void after_frame(std::int32_t frame_time) {
@@ -76,6 +78,7 @@ void after_frame(std::int32_t frame_time) {
     if (shots_wanted) take_due_shots(frame_time);
     if (recording) recording_frame(frame_time, music);
     if (hashing) frame_hashes_frame(frame_time, music);
+    if (inspector_shots != nullptr) inspector_shots->take_due_shots(frame_time);
 }
 
 const Platform* open_platform = nullptr;
@@ -303,6 +306,13 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
         }
     }
 
+    // The inspector: what a window's shows, and the headless pictures of it.
+    const Inspector* inspector = inspector_setup(show, overlay_font);
+    if (!options.inspect_dir.empty() && inspector == nullptr) {
+        std::fprintf(stderr, "sixbit: --inspect-shots: this build has no inspector\n");
+        return EXIT_BAD_COMMAND_LINE;
+    }
+
     std::vector<ScriptedEvent>& scripted_keys = session.scripted_keys;
     if (!options.keys_file.empty()) {
         std::string error;
@@ -326,6 +336,8 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     settings.sound = !no_sound;
     settings.icon_file = "gfx/icon.bmp";
     settings.screenshot = screenshot_key;
+    settings.inspect = inspector != nullptr ? inspector->inspect : nullptr;
+    settings.inspector_open = options.inspector;
     const Platform* platform = headless ? &HEADLESS_PLATFORM : window;
     const TickSource* ticks = &MONOTONIC_TICKS;
     std::string error;
@@ -349,6 +361,16 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
         const std::string dir = from_start_dir(start_dir, options.shots_dir);
         if (!schedule_shots(dir, options.shot_times)) fatal_error(("Cannot create folder:" + dir).c_str());
         shots_wanted = true;
+    }
+    if (!options.inspect_dir.empty()) {
+        const std::string dir = from_start_dir(start_dir, options.inspect_dir);
+        const int scale = options.scale > 0 ? options.scale : RECORDING_SCALE;
+        std::string why;
+        if (!inspector->schedule_shots(dir, options.shot_times, SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, scale,
+                                       &why)) {
+            fatal_error(why.c_str());
+        }
+        inspector_shots = inspector;
     }
     if (!options.frame_hashes.empty()) {
         const std::string path = from_start_dir(start_dir, options.frame_hashes);
@@ -379,7 +401,7 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     }
     frames_hold_music = !no_sound && fixed_fps > 0 && headless;
     if (frames_hold_music) session_music_start(fixed_fps);
-    if (shots_wanted || recording || hashing) frame_presented_hook = after_frame;
+    if (shots_wanted || recording || hashing || inspector_shots != nullptr) frame_presented_hook = after_frame;
     resume_music();
     overlay.seen = current_control_state();
     player_begin();
@@ -431,6 +453,7 @@ int demo_close() {
 
     // Screenshots asked for and never taken make the run a failure.
     std::vector<double> missed = shots_wanted ? shots_not_taken() : std::vector<double>();
+    if (missed.empty() && inspector_shots != nullptr) missed = inspector_shots->shots_not_taken();
     if (!missed.empty()) {
         std::string times;
         for (double seconds : missed) {

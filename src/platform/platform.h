@@ -9,6 +9,7 @@
 #include "core/devices.h"
 
 struct TickSource;
+struct Inspection;
 
 // What the program asks of a platform's window; a platform without a window
 // ignores it.
@@ -19,6 +20,11 @@ struct PlatformSettings {
     bool sound = true;        // false: no audio device is opened
     std::string icon_file;    // a BMP for the window icon; empty: none
     void (*screenshot)() = nullptr;  // what the screenshot key does
+    // What the inspector shows: the program's inspection of the frame shown
+    // (platform/inspector/inspection.h), asked for only while the inspector
+    // is open; null: no inspector. And whether it starts open.
+    const Inspection* (*inspect)() = nullptr;
+    bool inspector_open = false;
 };
 
 // The time overlay's font: fixed cells, one byte per pixel (1 ink, 0 none),

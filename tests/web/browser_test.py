@@ -987,29 +987,32 @@ TESTS = {"pixels": test_pixels, "realtime": test_realtime, "errors": test_errors
          "script": test_script}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+def main(tests=None, description=None, label=""):
+    """Runs the tests named on the command line (all by default) of `tests`
+    (default: these), each in a fresh browser; `label` starts their lines."""
+    tests = tests or TESTS
+    parser = argparse.ArgumentParser(description=description or __doc__.split("\n")[0])
     parser.add_argument("--site", default="build-web")
     parser.add_argument("--native", default="build/sixbit-headless")
     parser.add_argument("--data", default="build/data")
     parser.add_argument("--out", default="build-web-test")
-    parser.add_argument("tests", nargs="*", choices=[[], *TESTS], default=[])
+    parser.add_argument("tests", nargs="*", choices=[[], *tests], default=[])
     args = parser.parse_args()
     server = serve.start(args.site)
     site_url = f"http://127.0.0.1:{server.server_port}/"
     passed = failed = 0
-    for name in args.tests or list(TESTS):
+    for name in args.tests or list(tests):
         began = time.monotonic()
         browser = None
         try:
             browser = chromium.Chromium()
-            summary = TESTS[name](browser, site_url, args)
+            summary = tests[name](browser, site_url, args)
             passed += 1
-            print(f"PASS {name} ({time.monotonic() - began:.1f} s): {summary}", flush=True)
+            print(f"PASS {label}{name} ({time.monotonic() - began:.1f} s): {summary}", flush=True)
         except Exception as error:  # every failure is reported, then the next test runs
             failed += 1
             detail = str(error) if isinstance(error, (Failure, chromium.BrowserError)) else traceback.format_exc()
-            print(f"FAIL {name} ({time.monotonic() - began:.1f} s): {detail}", flush=True)
+            print(f"FAIL {label}{name} ({time.monotonic() - began:.1f} s): {detail}", flush=True)
             if browser is not None and browser.console:
                 print("  browser console:\n    " + "\n    ".join(browser.console[-20:]), flush=True)
         finally:

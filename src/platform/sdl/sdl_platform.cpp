@@ -4,8 +4,9 @@
 // desktop alone (fullscreen, screenshot, keyboard volume) are handled here or
 // turned into the handheld's own events; the rest reach the engine. The time
 // overlay and the on-screen signs are drawn on the window after the screen
-// is copied there, never into the screen itself. Module-wide: the surfaces,
-// the settings, the pacing clock, the overlay and the sign.
+// is copied there, never into the screen itself; so is the inspector
+// (sdl_inspector.h), which takes the whole window while open. Module-wide:
+// the surfaces, the settings, the pacing clock, the overlay and the sign.
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
@@ -28,6 +29,7 @@
 #include "platform/posix/menu_program.h"
 #include "platform/posix/mixer.h"
 #include "platform/posix/signals.h"
+#include "platform/sdl/sdl_inspector.h"
 
 namespace {
 
@@ -42,12 +44,16 @@ OverlayCopy overlay;
 std::vector<std::uint8_t> overlay_mask;
 SignCopy sign;
 std::vector<std::uint8_t> sign_mask;
+int sign_mask_scale = 0;
 
-// The sign's mask at the window's scale, drawn when the sign, its being
-// shown or the scale changes rather than every frame.
-void draw_sign() {
-    draw_sign_mask(&sign_mask, SCREEN_WIDTH * window_scale, SCREEN_HEIGHT * window_scale, window_scale, sign);
+// The sign's mask at a scale (the window's, or the inspector's screen's),
+// drawn when the sign, its being shown or the scale changes rather than
+// every frame.
+void draw_sign(int scale) {
+    draw_sign_mask(&sign_mask, SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, scale, sign);
+    sign_mask_scale = scale;
 }
+void draw_sign() { draw_sign(window_scale); }
 
 // The largest whole scale that fits, leaving room for window decorations
 // unless the screen is taken whole.
@@ -64,8 +70,9 @@ bool set_mode(std::string* error) {
         window = SDL_SetVideoMode(desktop_width, desktop_height, 32, SDL_SWSURFACE | SDL_FULLSCREEN);
         scale = std::min(scale, fitting_scale(desktop_width, desktop_height, true));
     } else {
-        window = SDL_SetVideoMode(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale, 32,
-                                  SDL_SWSURFACE | (fullscreen ? SDL_FULLSCREEN : 0));
+        int width = SCREEN_WIDTH * scale, height = SCREEN_HEIGHT * scale;
+        sdl_inspector_window_size(&width, &height, desktop_width, desktop_height);
+        window = SDL_SetVideoMode(width, height, 32, SDL_SWSURFACE | (fullscreen ? SDL_FULLSCREEN : 0));
     }
     if (window == nullptr) {
         *error = std::string("init_video: cannot set the video mode: ") + SDL_GetError();
@@ -79,12 +86,13 @@ bool set_mode(std::string* error) {
 
 bool open_window(std::string* error, bool* display_named);
 
-// A new window each time: SDL 2 (under sdl12-compat) changes the mode of the
-// window it has where it stands, and asks the window manager to put it on
-// the whole screen; without a window manager nothing moves it, and the
-// screen-sized window would stay where the window was, its picture off the
-// middle and partly off the screen. SDL places a new window itself: over
-// the whole screen, or a window in the middle as at the start.
+// A new window each time it changes (fullscreen, the inspector's size): SDL 2
+// (under sdl12-compat) changes the mode of the window it has where it
+// stands, and asks the window manager to put it on the whole screen; without
+// a window manager nothing moves it, and the screen-sized window would stay
+// where the window was, its picture off the middle and partly off the
+// screen. SDL places a new window itself: over the whole screen, or a window
+// in the middle as at the start.
 // Events already queued (keys pressed after the toggle's) wait through it.
 // Where the program was the X server's only client (no window manager),
 // the server starts over as the old window's connection closes and drops a
@@ -93,8 +101,7 @@ bool open_window(std::string* error, bool* display_named);
 constexpr int REOPEN_TRIES = 40;
 constexpr Uint32 REOPEN_WAIT_MS = 50;
 
-void toggle_fullscreen() {
-    settings.fullscreen = !settings.fullscreen;
+void reopen_window() {
     std::vector<SDL_Event> waiting;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) waiting.push_back(event);
@@ -111,12 +118,18 @@ void toggle_fullscreen() {
     for (SDL_Event& e : waiting) SDL_PushEvent(&e);
 }
 
-// The overlay and the sign over the scaled screen: boxes darkened to half,
-// letters and symbols white, the sign at its fading opacity.
-void draw_on_screen(std::uint8_t* origin, int pitch, int sign_opacity_now) {
-    int width = SCREEN_WIDTH * window_scale;
-    int height = SCREEN_HEIGHT * window_scale;
-    draw_overlay_mask(&overlay_mask, width, height, window_scale, overlay);
+void toggle_fullscreen() {
+    settings.fullscreen = !settings.fullscreen;
+    reopen_window();
+}
+
+// The overlay and the sign over the screen at `scale`: boxes darkened to
+// half, letters and symbols white, the sign at its fading opacity.
+void draw_on_screen(std::uint8_t* origin, int pitch, int sign_opacity_now, int scale) {
+    int width = SCREEN_WIDTH * scale;
+    int height = SCREEN_HEIGHT * scale;
+    draw_overlay_mask(&overlay_mask, width, height, scale, overlay);
+    if (sign_mask_scale != scale) draw_sign(scale);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(origin + static_cast<std::ptrdiff_t>(y) * pitch);
         const std::uint8_t* overlay_row = overlay_mask.data() + static_cast<std::size_t>(y) * width;
@@ -128,17 +141,28 @@ void draw_on_screen(std::uint8_t* origin, int pitch, int sign_opacity_now) {
     }
 }
 
-// Shows the composed screen, with the overlay and the sign over it when shown.
+// Shows the composed screen, with the overlay and the sign over it when
+// shown; with the inspector open, the inspector over the whole window with
+// the screen in it.
 void sdl_show(const std::uint32_t* screen) {
     SDL_LockSurface(window);
     int x0 = (window->w - SCREEN_WIDTH * window_scale) / 2;
     int y0 = (window->h - SCREEN_HEIGHT * window_scale) / 2;
+    int scale = window_scale;
+    if (sdl_inspector_open()) {
+        ShownScreen shown = sdl_inspector_draw(window, screen, window_scale);
+        x0 = shown.rect.x;
+        y0 = shown.rect.y;
+        scale = shown.scale;
+    } else {
+        scale_frame(screen, SCREEN_WIDTH, SCREEN_HEIGHT,
+                    static_cast<std::uint8_t*>(window->pixels) + y0 * window->pitch + x0 * 4, window->pitch, scale);
+    }
     auto* origin = static_cast<std::uint8_t*>(window->pixels) + y0 * window->pitch + x0 * 4;
-    scale_frame(screen, SCREEN_WIDTH, SCREEN_HEIGHT, origin, window->pitch, window_scale);
     const bool sign_was_shown = sign.shown;
     int opacity = fade_sign(&sign, SDL_GetTicks());
     if (sign_was_shown && !sign.shown) draw_sign();
-    if (overlay.shown || sign.shown) draw_on_screen(origin, window->pitch, opacity);
+    if ((overlay.shown || sign.shown) && scale > 0) draw_on_screen(origin, window->pitch, opacity, scale);
     SDL_UnlockSurface(window);
     SDL_Flip(window);
 }
@@ -159,7 +183,11 @@ bool sdl_poll(InputEvent* out) {
         return true;
     }
     SDL_Event event;
-    if (!SDL_PollEvent(&event)) return false;
+    // The inspector's own events (its pointer above all) do not use up the
+    // frame's poll.
+    do {
+        if (!SDL_PollEvent(&event)) return false;
+    } while (sdl_inspector_event(event, reopen_window));
     *out = {0, 0};
     switch (event.type) {
         case SDL_QUIT:
@@ -322,7 +350,7 @@ bool open_window(std::string* error, bool* display_named) {
     set_icon(settings.icon_file);
     if (!set_mode(error)) return false;
     SDL_WM_SetCaption("sixbit", "sixbit");
-    SDL_ShowCursor(0);
+    SDL_ShowCursor(sdl_inspector_open() ? 1 : 0);
     return true;
 }
 
@@ -336,6 +364,7 @@ bool sdl_open_platform(const PlatformSettings& wanted, Devices* out, const TickS
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_JOYSTICK);
     sdl_open = true;
     at_fatal_error(sdl_close);
+    sdl_inspector_start(settings.inspect, settings.inspector_open);
     bool display_named = false;
     if (!open_window(error, &display_named)) {
         sdl_close();

@@ -24,6 +24,7 @@
 #include "platform/overlay/sign_mask.h"
 #include "platform/posix/mixer.h"
 #include "platform/web/surface_format.h"
+#include "platform/web/web_inspector.h"
 #include "platform/web/web_keys.h"
 
 namespace {
@@ -215,6 +216,7 @@ bool web_open(const PlatformSettings& settings, Devices* out, const TickSource**
     symbol_drawn = 0;
     queue_first = 0;
     queue_count = 0;
+    web_inspector_start(settings.inspect);
     *out = {&WEB_VIDEO, &WEB_INPUT, settings.sound ? &WEB_AUDIO : nullptr, &SOFTWARE_MIXER, nullptr};
     *ticks = &WEB_TICKS;
     return true;
@@ -227,6 +229,7 @@ void web_close() {
     tell_sign_drawn();
     overlay_clear();
     overlay_on_canvas = false;
+    web_inspector_start(nullptr);
 }
 
 }  // namespace

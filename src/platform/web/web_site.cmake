@@ -10,8 +10,9 @@ if(NOT EXISTS "${SIXBIT_WEB_DATA}/gfx/border.chk" OR NOT EXISTS "${SIXBIT_WEB_DA
                       "'cmake --build build --target assets'); it is '${SIXBIT_WEB_DATA}'")
 endif()
 
-add_library(sixbit_platform_web STATIC platform/web/web_platform.cpp)
-target_link_libraries(sixbit_platform_web PUBLIC sixbit_platform_web_rules sixbit_platform_posix sixbit_platform_overlay)
+add_library(sixbit_platform_web STATIC platform/web/web_platform.cpp platform/web/web_inspector.cpp)
+target_link_libraries(sixbit_platform_web PUBLIC sixbit_platform_web_rules sixbit_platform_posix sixbit_platform_overlay
+                      sixbit_platform_inspector)
 add_executable(sixbit-web app/main_web.cpp)
 target_link_libraries(sixbit-web PRIVATE sixbit_app sixbit_platform_web)
 
@@ -34,7 +35,7 @@ file(GLOB_RECURSE web_data_files ${SIXBIT_WEB_DATA}/gfx/* ${SIXBIT_WEB_DATA}/sou
 set_property(TARGET sixbit-web APPEND PROPERTY LINK_DEPENDS ${web_data_files})
 
 set(site_files)
-foreach(page_file index.html page.js)
+foreach(page_file index.html page.js inspector.js)
   add_custom_command(OUTPUT ${SIXBIT_WEB_SITE}/${page_file}
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${page_file} ${SIXBIT_WEB_SITE}/${page_file}
     DEPENDS ${PROJECT_SOURCE_DIR}/web/${page_file})
