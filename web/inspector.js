@@ -112,6 +112,8 @@
   }
   #time #inspector-button { margin-left: auto; }
   #time:has(#inspector-button) { align-items: center; }
+  /* The seek tip stays above the clock's line, which the button makes taller. */
+  #controls:has(#time #inspector-button) #tip { margin-bottom: 52px; }
   @media (pointer: coarse) { #inspector button.text { min-height: 44px; } }
   `;
   document.head.appendChild(style);
