@@ -333,11 +333,12 @@ TEST(CycleModel, InstructionFetchesHaveTheirOwnCacheAndTlb) {
 // Runs `program` under `qemu` (the emulator and its options) with the
 // plugin; returns what the plugin wrote, and its standard error in *errors.
 std::string run_plugin(const std::string& qemu, const std::string& program, const std::string& symbols,
-                       const std::string& name, std::string* errors) {
+                       const std::string& name, std::string* errors, const std::string& more_options = "") {
     const std::string dir = scratch_dir(name);
     const std::string out = dir + "/out.txt";
     std::string options = std::string(SIXBIT_INSN_COUNTER) + ",out=" + out;
     if (!symbols.empty()) options += ",symbols=" + symbols;
+    if (!more_options.empty()) options += "," + more_options;
     const std::string command =
         qemu + " -plugin " + options + " " + program + " > " + dir + "/stdout.txt 2> " + dir + "/stderr.txt";
     const int status = std::system(command.c_str());
@@ -437,7 +438,44 @@ TEST(InsnCounterPlugin, InstructionsAnArmV4TCoreLacksAreNamed) {
     EXPECT_EQ(text.find("frame"), std::string::npos) << "counting without symbols";
 }
 
+// Each flavour's list holds write; clock_gettime is the EABI's alone and
+// exit the old ABI's; a call by the other flavour's convention is off the
+// list, whatever its number. Without syscalls= nothing is checked.
+TEST(InsnCounterPlugin, SystemCallsOffTheFlavoursListAreNamed) {
+    struct Case {
+        const char* flavour;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"old-abi", {"not-listed 4 write eabi 1\n", "not-listed 263 clock_gettime eabi 1\n"}},
+        {"eabi", {"not-listed 4 write old-abi 1\n", "not-listed 1 exit old-abi 1\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flavour);
+        std::string errors;
+        const std::string text = run_plugin(std::string(SIXBIT_QEMU_ARM) + " -cpu ti925t", SIXBIT_SYSCALLS_ELF, "",
+                                            std::string("insn_counter_syscalls_") + c.flavour, &errors,
+                                            std::string("syscalls=") + c.flavour);
+        std::string all;
+        for (const std::string& line : c.listed) {
+            EXPECT_NE(text.find(line), std::string::npos) << text;
+            all += line;
+        }
+        EXPECT_EQ(text, all);
+        EXPECT_NE(errors.find("system call off the"), std::string::npos) << errors;
+    }
+    std::string errors;
+    const std::string text =
+        run_plugin(std::string(SIXBIT_QEMU_ARM) + " -cpu ti925t", SIXBIT_SYSCALLS_ELF, "", "insn_counter_syscalls", &errors);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(errors, "");
+}
+
 #else
+
+TEST(InsnCounterPlugin, SystemCallsOffTheFlavoursListAreNamed) {
+    GTEST_SKIP() << "needs arm-none-eabi-gcc and qemu-arm (scripts/install-deps.sh --tests) and a build "
+                    "without sanitizers, whose plugin qemu can load";
+}
 
 TEST(InsnCounterPlugin, CalibrationFramesMatchTheirCountsByHand) {
     GTEST_SKIP() << "needs arm-none-eabi-gcc and qemu-arm (scripts/install-deps.sh --tests) and a build "
