@@ -295,7 +295,8 @@ TEST(CycleModel, TheWriteBufferHoldsSixteenWords) {
 }
 
 // A dirty line that a fill replaces goes to the write buffer as 8 words
-// (0.3 P + 8 P / 20 cycles), and the next fill waits for them.
+// (0.3 P + 8 P / 20 cycles), and that fill waits for them to drain; the next
+// fill finds the buffer empty.
 TEST(CycleModel, ADirtyLineIsWrittenBackThroughTheWriteBuffer) {
     Model model;
     const std::uint32_t SET_STRIDE = CACHE_SETS * LINE_BYTES;
@@ -304,9 +305,10 @@ TEST(CycleModel, ADirtyLineIsWrittenBackThroughTheWriteBuffer) {
     EXPECT_EQ(model.m.events.buffered_stores, 0u);
     model.load_lines(BASE + SET_STRIDE, 63, SET_STRIDE);
     EXPECT_EQ(model.m.events.evicted_dirty_lines, 0u);
+    expect_per_cost(model.m, &Timing::write_buffer_ticks, {0, 0, 0});
     model_load(&model.m, BASE + 64 * SET_STRIDE);  // replaces the dirty line
     EXPECT_EQ(model.m.events.evicted_dirty_lines, 1u);
-    expect_per_cost(model.m, &Timing::write_buffer_ticks, {0, 0, 0});
+    expect_per_cost(model.m, &Timing::write_buffer_ticks, {28, 14, 56});
     model_load(&model.m, BASE + 64 * SET_STRIDE + LINE_BYTES);
     expect_per_cost(model.m, &Timing::write_buffer_ticks, {28, 14, 56});
 }
@@ -401,10 +403,9 @@ const CalibrationFrame CALIBRATION[] = {
     // load waits 0.5 P - 4.
     {"fill after a store multiple", 12, 6, 17 + 16 + 40, 17 + 6 + 20, 17 + 36 + 80, 17, 0, 40, 16, 0, 0, 1},
     // 128 fills and 8 new pages; the first fill of the second half evicts
-    // the dirty line: 8 words, 0.7 P, of which the next fill (5 cycles on:
-    // its load, the loop's two and the taken branch's 2) waits 0.7 P - 5.
-    {"dirty line written back", 14, 393, 653 + 5120 + 320 + 23, 653 + 2560 + 160 + 9, 653 + 10240 + 640 + 51, 653, 0,
-     5120, 23, 320, 0, 128},
+    // the dirty line: 8 words, which that fill waits 0.7 P for.
+    {"dirty line written back", 14, 393, 653 + 5120 + 320 + 28, 653 + 2560 + 160 + 14, 653 + 10240 + 640 + 56, 653, 0,
+     5120, 28, 320, 0, 128},
     // 4,353 instructions in 545 lines; the warm-up frame evicted every line,
     // so frame_marker's line and the 545 miss, and _start's line, reloaded
     // when the warm-up returned, misses once the run has evicted it again.
