@@ -29,11 +29,14 @@ if [ -f build-arm/CMakeCache.txt ] && ! grep -q 'armv4t-picolibc.cmake' build-ar
 fi
 cmake -S . -B build-arm -DCMAKE_TOOLCHAIN_FILE=cmake/armv4t-picolibc.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 # The headless program, the handheld's (old ABI and EABI) and, where the
-# tests are configured, the handheld's against the double of its devices.
+# tests are configured, the handheld's against the double of its devices and
+# the check of its platform's rules.
 targets=(sixbit-headless sixbit-handheld sixbit-handheld-eabi)
-if grep -q sixbit-handheld-double build-arm/Makefile; then
-  targets+=(sixbit-handheld-double sixbit-handheld-eabi-double)
-fi
+for test_program in sixbit-handheld-double sixbit-handheld-eabi-double sixbit-handheld-rules; do
+  if grep -q "^$test_program:" build-arm/Makefile; then
+    targets+=("$test_program")
+  fi
+done
 cmake --build build-arm -j"$jobs" --target "${targets[@]}" >&2
 
 if [ $# -gt 0 ]; then

@@ -6,7 +6,9 @@
 # the framebuffer, /dev/dsp, /dev/GPIO, the mixers, /dev/input/event0 and
 # the console, from memory). Every run carries our qemu plugin
 # (tools/insn-counter), which fails it on any instruction an ARMv4T core does
-# not have and on any system call off its convention's list. Both conventions:
+# not have and on any system call off its convention's list. First the
+# platform's rules apart from the devices (sixbit-handheld-rules); then, in
+# both conventions:
 #   - the framebuffer after each frame is the RGB565 form of the screen whose
 #     hash scripts/frame-hashes.sh gives for that frame (sixbit-screen-hashes
 #     converts this machine's screens), and the bytes written to /dev/dsp are
@@ -126,6 +128,17 @@ for i in range(0, samples * step, step):
 print('%016x' % h)
 EOF
 }
+
+# The platform's rules, apart from the devices (a framebuffer mode's plan,
+# the buttons' presses and key codes, the music the sound device's room
+# takes).
+status=0
+qemu-arm -cpu ti925t -plugin "$plugin,out=$work/plugin.txt,syscalls=eabi" build-arm/sixbit-handheld-rules \
+  > "$work/out.txt" 2>&1 || status=$?
+plugin_findings
+expect_status 0
+[ "$status" = 0 ] || problem "$(grep -E '^\[  FAILED|Failure|Expected|Which is|actual' "$work/out.txt" | head -n 12)"
+verdict "the platform's rules ($(grep -c '^\[       OK' "$work/out.txt") tests)"
 
 # compare_frames FORMAT [PROGRAM OPTIONS...]: the double's frames against
 # this machine's screens in the panel's format, for the same options.

@@ -67,6 +67,7 @@ DataFileStatus load_border(const char* file_name) {
 void init_display() {
     DataFileStatus status = load_border(BORDER_FILE);
     if (status != DATA_FILE_OPEN) fatal_error((std::string(data_file_fault(status)) + BORDER_FILE).c_str());
+    if (devices.video != nullptr && devices.video->border_ready != nullptr) devices.video->border_ready(border_pixels);
 }
 
 void draw_screen(std::uint8_t* screen, int pitch, const std::uint32_t* picture) {

@@ -23,9 +23,10 @@ extern std::uint32_t border_pixels[BORDER_WIDTH * BORDER_HEIGHT];
 // The composed screen, words 0x00RRGGBB; rows 0-19 and 220-239 stay black.
 extern std::uint32_t screen_pixels[SCREEN_WIDTH * SCREEN_HEIGHT];
 
-// Reads the border file into border_pixels; ends through fatal_error
-// ("File not found:gfx/border.chk", "Not a regular file:gfx/border.chk") when
-// it cannot be read.
+// Reads the border file into border_pixels (and hands it to a video device
+// that draws it itself); ends through fatal_error ("File not
+// found:gfx/border.chk", "Not a regular file:gfx/border.chk") when it cannot
+// be read.
 void init_display();
 // Reads a border file (at most the border's bytes); DATA_FILE_OPEN when it
 // was read, else why not.

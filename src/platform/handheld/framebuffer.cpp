@@ -35,7 +35,6 @@ struct Framebuffer {
     std::uint32_t mapped = 0;
     int shown = 0;  // the page on the panel
     bool vsync = false;
-    bool border_drawn = false;
 };
 Framebuffer fb;
 
@@ -86,18 +85,6 @@ void convert_row(std::uint8_t* to, const std::uint32_t* words) {
     }
 }
 
-// The border rows above and below the picture's band, once for each page.
-void draw_border_once() {
-    if (fb.border_drawn) return;
-    fb.border_drawn = true;
-    for (int page = 0; page < (fb.plan.two_pages ? 2 : 1); ++page) {
-        for (int y = 0; y < BORDER_HEIGHT; ++y) {
-            int row = BORDER_TOP_ROW + y;
-            if (row >= PICTURE_TOP_ROW && row < PICTURE_TOP_ROW + PICTURE_HEIGHT) continue;
-            convert_row(screen_origin(page) + row * fb.fix.line_length, border_pixels + y * BORDER_WIDTH);
-        }
-    }
-}
 
 bool pan_to(int page) {
     FbVarScreeninfo v = fb.var;
@@ -253,8 +240,18 @@ bool framebuffer_takes_picture() {
     return fb.plan.format == FbFormat::RGB565 || fb.plan.format == FbFormat::XRGB8888;
 }
 
+// The border rows above and below the picture's band, into every page.
+void framebuffer_draw_border(const std::uint32_t* border) {
+    for (int page = 0; page < (fb.plan.two_pages ? 2 : 1); ++page) {
+        for (int y = 0; y < BORDER_HEIGHT; ++y) {
+            int row = BORDER_TOP_ROW + y;
+            if (row >= PICTURE_TOP_ROW && row < PICTURE_TOP_ROW + PICTURE_HEIGHT) continue;
+            convert_row(screen_origin(page) + row * fb.fix.line_length, border + y * BORDER_WIDTH);
+        }
+    }
+}
+
 void framebuffer_show_picture(const std::uint32_t* picture) {
-    draw_border_once();
     const int page = next_page();
     draw_picture_band(screen_origin(page) + PICTURE_TOP_ROW * fb.fix.line_length, static_cast<int>(fb.fix.line_length),
                       picture, fb.plan.format == FbFormat::RGB565 ? ScreenFormat::RGB565 : ScreenFormat::XRGB8888);
@@ -262,7 +259,6 @@ void framebuffer_show_picture(const std::uint32_t* picture) {
 }
 
 void framebuffer_show_screen(const std::uint32_t* screen) {
-    draw_border_once();
     const int page = next_page();
     for (int row = PICTURE_TOP_ROW; row < PICTURE_TOP_ROW + PICTURE_HEIGHT; ++row) {
         convert_row(screen_origin(page) + row * fb.fix.line_length, screen + row * SCREEN_WIDTH);

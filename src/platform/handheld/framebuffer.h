@@ -1,12 +1,13 @@
 // The handheld's screen: the Linux framebuffer /dev/fb0, written in its own
 // pixel format. The 320x240 screen sits in the middle of the panel (the
-// handheld's is 320x240 at 16 bits, RGB565); the border is drawn once into
-// every page, and each frame only the picture's band is written, by the
-// kernel layer's rows for RGB565 and for 32-bit 0x00RRGGBB, or pixel by
-// pixel for any other 16, 24 or 32-bit layout. Where the driver allows, the
-// frame is drawn into a second page (yres_virtual) and panned to
-// (FBIOPAN_DISPLAY) after the vertical blank (FBIO_WAITFORVSYNC), so no
-// frame tears. Module-wide: the device, its mapping and the pages.
+// handheld's is 320x240 at 16 bits, RGB565); the border is drawn into every
+// page once, at start-up, and each frame only the picture's band is written:
+// by the kernel layer's rows for RGB565 and for 32-bit 0x00RRGGBB, or pixel
+// by pixel from the composed screen for any other 16, 24 or 32-bit layout.
+// Where the driver allows, the frame is drawn into a second page
+// (yres_virtual) and panned to (FBIOPAN_DISPLAY) after the vertical blank
+// (FBIO_WAITFORVSYNC), so no frame tears. Module-wide: the device, its
+// mapping and the pages.
 #pragma once
 
 #include <cstdint>
@@ -68,9 +69,11 @@ bool framebuffer_waits_for_vsync();
 // Whether the picture is drawn by the kernel rows straight from the screen
 // picture (else the composed 32-bit screen is converted pixel by pixel).
 bool framebuffer_takes_picture();
+// The border, once, into every page (at start-up, when it has been read).
+void framebuffer_draw_border(const std::uint32_t* border);
 // One frame: the screen picture (160x128 RGB18), or the composed 320x240
-// screen for the pixel-by-pixel layouts; the border goes into every page
-// with the first frame. The page drawn is shown after the vertical blank.
+// screen for the pixel-by-pixel layouts. The page drawn is shown after the
+// vertical blank.
 void framebuffer_show_picture(const std::uint32_t* picture);
 void framebuffer_show_screen(const std::uint32_t* screen);
 // Shows the first page again and puts back the mode as it was found: system

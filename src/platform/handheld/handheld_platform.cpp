@@ -55,8 +55,8 @@ void pace_frames() {
     nanosleep(&span, nullptr);
 }
 
-const VideoDevice PICTURE_VIDEO = {nullptr, show_picture};
-const VideoDevice SCREEN_VIDEO = {show_screen};
+const VideoDevice PICTURE_VIDEO = {nullptr, show_picture, framebuffer_draw_border};
+const VideoDevice SCREEN_VIDEO = {show_screen, nullptr, framebuffer_draw_border};
 const InputDevice BUTTONS = {poll};
 std::uint32_t ticks_ms() { return MONOTONIC_TICKS.ticks_ms(); }
 

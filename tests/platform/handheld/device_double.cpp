@@ -18,8 +18,9 @@
 //                 frame shown it has played 44,100 / N samples more [60]
 //   mixer=sound|plain|none  /dev/sound/mixer, /dev/mixer only, neither [sound]
 //   volume=WORD   the mixer's PCM word at the start [0x5050]
-//   gpio=FILE|none  /dev/GPIO and its script: lines "K WORD", the word read
-//                 once K frames have been shown (K 0: at the start) [none]
+//   gpio=FILE|still|none  /dev/GPIO and its script: lines "K WORD", the
+//                 word read once K frames have been shown (K 0: at the
+//                 start); still: no button is ever pressed [none]
 //   events=FILE|none  /dev/input/event0 and its script: lines "K CODE
 //                 VALUE", a key event readable once K frames have been shown
 //   console=0|1   whether /dev/tty0 is there [1]
@@ -343,7 +344,7 @@ void configure() {
             d.volume = static_cast<std::int32_t>(parse_number(value, nullptr));
         } else if (same(s, "gpio=", key)) {
             d.present[GPIO] = !none;
-            if (!none) d.gpio_lines = read_script(value, d.gpio);
+            if (!none && !same(value, "still", 5)) d.gpio_lines = read_script(value, d.gpio);
         } else if (same(s, "events=", key)) {
             d.present[EVENTS] = !none;
             if (!none) d.event_lines = read_script(value, d.events);
