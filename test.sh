@@ -6,7 +6,8 @@
 #   - Release builds of the programs with GCC and with clang;
 #   - the PCX reader's fuzzer for a few seconds;
 #   - the ARM cross build's frames against the native ones, under qemu, and
-#     the ARM build played briefly;
+#     the ARM build played briefly; the handheld's program against the double
+#     of its devices, under qemu, briefly (with the memory card's folder);
 #   - the browser build and its tests, and the page served once;
 #   - every benchmark, briefly (the ARM one within arm-same-pixels.sh; the
 #     arm64 one runs the NEON kernels' checker under qemu first);
@@ -102,6 +103,8 @@ step "Release build with clang" clang_release_build
 step "fuzzing the PCX reader (scripts/fuzz.sh)" scripts/fuzz.sh 5
 step "same pixels on the handheld class (ARM cross build under qemu)" scripts/arm-same-pixels.sh
 step "the ARM build played under qemu (scripts/arm-build.sh)" scripts/arm-build.sh -nosound --fixed-fps 60 --until 0.5
+step "the handheld's program against its devices' double, under qemu (scripts/handheld-check.sh)" \
+  scripts/handheld-check.sh --brief
 # The browser build (emscripten), tested in headless Chromium: its canvas
 # against the native screenshots, real-time play with music, errors shown.
 step "browser build and its tests (./web.sh --test)" ./web.sh --test

@@ -185,7 +185,10 @@ frames_and_music() {
 if $brief; then
   runs=("7 --until 4" "60 --start 152 --until 152.5")
 else
-  runs=("7" "60 --start 134 --until 140" "60 --start 153.5 --until 157" "60 --start 70.5 --until 72.5"
+  # The windows start on whole seconds: a start in the middle of a sample
+  # byte's four output samples begins a device's stream (the music callback's
+  # whole groups) up to three samples after a recording's.
+  runs=("7" "60 --start 134 --until 140" "60 --start 153 --until 157" "60 --start 70 --until 72.5"
         "60 --start 165 --until 167")
 fi
 
@@ -286,13 +289,14 @@ expect_output "Fatal Error: Cannot open the framebuffer:/dev/fb0 (No such file o
 grep -q '^console' "$work/log.txt" && problem "the console was touched"
 verdict "old-abi: a missing /dev/fb0 is a fatal error naming it"
 
-for dsp in none:"No such file or directory" busy:"Device or resource busy"; do
-  play old-abi "dsp=${dsp%%:*}" --fixed-fps 7 --until 1 --no-menu --data build/data
+for dsp in none:missing:"No such file or directory" busy:busy:"Device or resource busy"; do
+  IFS=: read -r config what why <<<"$dsp"
+  play old-abi "dsp=$config" --fixed-fps 7 --until 1 --no-menu --data build/data
   expect_status 0
-  expect_output "sixbit: no sound device (/dev/dsp: ${dsp#*:}); the show plays silent"
+  expect_output "sixbit: no sound device (/dev/dsp: $why); the show plays silent"
   expect_output "7 Frames rendered in 1.000000 secs."
   [ "$(grep -c 'no sound device' "$work/out.txt")" = 1 ] || problem "not one line"
-  verdict "old-abi: a ${dsp%%:*} /dev/dsp plays the show silent, with one line saying so"
+  verdict "old-abi: a $what /dev/dsp plays the show silent, with one line saying so"
 done
 
 window=(--start 165 --until 165.5)
