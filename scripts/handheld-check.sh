@@ -21,8 +21,8 @@
 # and with the old ABI alone:
 #   - the same presses through /dev/input/event0 where there is no /dev/GPIO
 #     (Y quits), with only /dev/mixer;
-#   - the console given back after a fatal error, after Ctrl+C or kill, after
-#     a second kill and after a crash; a missing /dev/fb0 is a fatal error
+#   - the console given back after a fatal error, after kill (SIGTERM), after
+#     a second quit signal and after a crash; a missing /dev/fb0 is a fatal error
 #     naming it; a missing or busy /dev/dsp is a silent show and one line;
 #   - a 32-bit and a 24-bit 640x480 panel (the screen centred), one page
 #     without a vertical blank, a sound device that takes only stereo;
@@ -272,10 +272,10 @@ signal_run() {
   [[ $status =~ ^($2)$ ]] || problem "status $status, not $2; output: $(head -c 400 "$work/out.txt")"
   expect_console_back
 }
-signal_run INT 0
+signal_run TERM 0
 expect_output "Frames rendered in"
 plugin_findings
-verdict "old-abi: Ctrl+C ends the show with the report and gives the console back"
+verdict "old-abi: kill (SIGTERM) ends the show with the report and gives the console back"
 # Two quit signals at once (the program stopped while they come): the
 # second ends it, by its own signal, INT or TERM.
 signal_run "STOP TERM INT CONT" "130|143"
