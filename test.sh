@@ -11,7 +11,8 @@
 #     (its screenshot key's signs, fullscreen in the middle of the screen);
 #   - the PCX reader's fuzzer for a few seconds;
 #   - the ARM cross build's frames against the native ones, under qemu, and
-#     the ARM build played briefly;
+#     the ARM build played briefly; the handheld's program against the double
+#     of its devices, under qemu, briefly (with the memory card's folder);
 #   - the browser build and its tests, and the page served once;
 #   - every benchmark, briefly (the ARM one within arm-same-pixels.sh; the
 #     arm64 one runs the NEON kernels' checker under qemu first);
@@ -112,6 +113,8 @@ step "the window on a virtual display (tests/platform/window_test.py)" python3 t
 step "fuzzing the PCX reader (scripts/fuzz.sh)" scripts/fuzz.sh 5
 step "same pixels on the handheld class (ARM cross build under qemu)" scripts/arm-same-pixels.sh
 step "the ARM build played under qemu (scripts/arm-build.sh)" scripts/arm-build.sh -nosound --fixed-fps 60 --until 0.5
+step "the handheld's program against its devices' double, under qemu (scripts/handheld-check.sh)" \
+  scripts/handheld-check.sh --brief
 # The browser build (emscripten), tested in headless Chromium: its canvas
 # against the native screenshots, real-time play with music, errors shown.
 step "browser build and its tests (./web.sh --test)" ./web.sh --test

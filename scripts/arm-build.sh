@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds sixbit-headless for the handheld class (ARMv4T, soft-float, static;
-# cmake/armv4t-picolibc.cmake) into build-arm/ and, given any arguments,
-# plays it under qemu-user's ARMv4T CPU with the asset pack of the native build:
+# Builds the handheld class's programs (ARMv4T, soft-float, static;
+# cmake/armv4t-picolibc.cmake) into build-arm/: sixbit-headless, the
+# handheld's own sixbit-handheld (old ABI) and sixbit-handheld-eabi, with
+# their test doubles. Given any arguments, it plays sixbit-headless under
+# qemu-user's ARMv4T CPU with the asset pack of the native build:
 #   scripts/arm-build.sh                                  # build only
 #   scripts/arm-build.sh --fixed-fps 60 --until 10 ...    # build, then run
 # The asset pack comes from build/ (the native build's assets target, built
@@ -26,7 +28,16 @@ if [ -f build-arm/CMakeCache.txt ] && ! grep -q 'armv4t-picolibc.cmake' build-ar
   rm -rf build-arm
 fi
 cmake -S . -B build-arm -DCMAKE_TOOLCHAIN_FILE=cmake/armv4t-picolibc.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-arm -j"$jobs" --target sixbit-headless >&2
+# The headless program, the handheld's (old ABI and EABI) and, where the
+# tests are configured, the handheld's against the double of its devices and
+# the check of its platform's rules.
+targets=(sixbit-headless sixbit-handheld sixbit-handheld-eabi)
+for test_program in sixbit-handheld-double sixbit-handheld-eabi-double sixbit-handheld-rules; do
+  if grep -q "^$test_program:" build-arm/Makefile; then
+    targets+=("$test_program")
+  fi
+done
+cmake --build build-arm -j"$jobs" --target "${targets[@]}" >&2
 
 if [ $# -gt 0 ]; then
   if [ ! -f build/data/.stamp ]; then

@@ -10,7 +10,8 @@
 #     swarm, the first swarm, and the second swarm's busiest seconds;
 #   - and first the kernel checker (tests/kernels), run under qemu-arm.
 # Every ARM run carries our qemu plugin (tools/insn-counter), which names any
-# instruction an ARMv4T core does not have as it runs: one fails the check.
+# instruction an ARMv4T core does not have, and any system call off the EABI
+# runtime's list, as it runs: one fails the check.
 # Last, a short run of scripts/bench.sh arm (the counter and its report).
 # Each run's hashes come from scripts/frame-hashes.sh. A missing tool is a
 # failure, not a skip (scripts/install-deps.sh --arm installs them all).
@@ -40,13 +41,14 @@ if ! cmake --build build -j"${JOBS:-2}" --target sixbit-insn-counter > "$work/pl
 fi
 native=build/sixbit-headless
 not_v4t=$work/not-v4t.txt
-arm_cpu=(qemu-arm -cpu ti925t -plugin "build/sixbit-insn-counter.so,out=$not_v4t")
+arm_cpu=(qemu-arm -cpu ti925t -plugin "build/sixbit-insn-counter.so,out=$not_v4t,syscalls=eabi")
 arm=("${arm_cpu[@]}" build-arm/sixbit-headless)
 
-# True when the last ARM run ran ARMv4T instructions only (else lists them).
+# True when the last ARM run ran ARMv4T instructions only and made only the
+# EABI runtime's system calls (else lists what it should not have).
 only_v4t() {
-  if [ ! -f "$not_v4t" ] || grep -q '^not-v4t' "$not_v4t"; then
-    echo "  instructions an ARMv4T core does not have (address, name, function, times):"
+  if [ ! -f "$not_v4t" ] || grep -qE '^not-(v4t|listed)' "$not_v4t"; then
+    echo "  instructions an ARMv4T core does not have (address, name, function, times) or system calls off the list:"
     sed 's/^/    /' "$not_v4t" 2>/dev/null | head -n 20
     return 1
   fi

@@ -23,7 +23,8 @@ bool has_pack(const std::string& dir) {
 
 }  // namespace
 
-DataSearch find_data_dir(const std::string& given, const std::string& program, const std::string& installed) {
+DataSearch find_data_dir(const std::string& given, const std::string& program, const std::string& installed,
+                         bool beside_program) {
     DataSearch search;
     if (!given.empty()) {
         // Asked for by name: that folder or none.
@@ -33,13 +34,15 @@ DataSearch find_data_dir(const std::string& given, const std::string& program, c
     }
     std::vector<std::string> candidates = {"."};
     std::size_t slash = program.rfind('/');
-    if (slash != std::string::npos) {
+    if (beside_program) {
+        if (slash != std::string::npos) candidates.push_back(slash == 0 ? "/" : program.substr(0, slash));
+    } else if (slash != std::string::npos) {
         // A build keeps its pack in data/ beside the programs; an install in
         // share/sixbit beside bin/.
         candidates.push_back(program.substr(0, slash) + "/data");
         candidates.push_back(program.substr(0, slash) + "/../share/sixbit");
     }
-    if (!installed.empty()) candidates.push_back(installed);
+    if (!beside_program && !installed.empty()) candidates.push_back(installed);
     for (const std::string& dir : candidates) {
         search.looked.push_back(dir == "." ? std::string("the working directory") : dir);
         if (has_pack(dir)) {

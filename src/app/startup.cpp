@@ -245,7 +245,7 @@ void present_screen_picture() {
 
 }  // namespace
 
-int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
+int demo_open(int argc, char** argv, const Show& show, const Platform* window, PackPlace pack) {
     session = Session();
     Options& options = session.options;
     options = parse_options(argc, argv);
@@ -273,7 +273,15 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     // report, as it does later.
     catch_quit_signals();
     const std::string start_dir = current_dir();
-    DataSearch data = find_data_dir(options.data_dir, own_program_path(), SIXBIT_INSTALLED_DATA);
+    // The program's own path only when the search needs it: what it costs
+    // would otherwise move with the folder the program sits in.
+    std::string program;
+    if (options.data_dir.empty()) {
+        program = own_program_path();
+        // Without /proc, a program started by its path still knows its folder.
+        if (program.empty() && pack == PackPlace::BESIDE_PROGRAM && argc > 0) program = argv[0];
+    }
+    DataSearch data = find_data_dir(options.data_dir, program, SIXBIT_INSTALLED_DATA, pack == PackPlace::BESIDE_PROGRAM);
     if (data.found.empty()) {
         std::fprintf(stderr, "sixbit: cannot find the show's data (gfx/ and sound/); looked in:\n");
         for (const std::string& dir : data.looked) std::fprintf(stderr, "  %s\n", dir.c_str());
@@ -402,6 +410,7 @@ int demo_open(int argc, char** argv, const Show& show, const Platform* window) {
     frames_hold_music = !no_sound && fixed_fps > 0 && headless;
     if (frames_hold_music) session_music_start(fixed_fps);
     if (shots_wanted || recording || hashing || inspector_shots != nullptr) frame_presented_hook = after_frame;
+    screen_pixels_wanted = shots_wanted || recording || hashing || inspector_shots != nullptr;
     resume_music();
     overlay.seen = current_control_state();
     player_begin();
@@ -470,12 +479,12 @@ int demo_close() {
     return EXIT_NO_MENU_PROGRAM;
 }
 
-int run_demo(int argc, char** argv, const Show& show, const Platform* window) {
+int run_demo(int argc, char** argv, const Show& show, const Platform* window, PackPlace pack) {
     // The engine throws nothing; the standard library may (memory running
     // out in a container). Whatever comes ends as any fatal error does,
     // with the shutdown steps and the message, never through std::terminate.
     try {
-        int status = demo_open(argc, argv, show, window);
+        int status = demo_open(argc, argv, show, window, pack);
         if (status == DEMO_PLAYING) {
             while (demo_frame()) {
             }

@@ -12,6 +12,13 @@
 // to back. `show` is called once per frame and must not keep the pointer.
 struct VideoDevice {
     void (*show)(const std::uint32_t* screen);
+    // A device that draws the screen in its own format (a framebuffer) takes
+    // the 160x128 screen picture instead, in place of show, and draws the
+    // border itself; null: show gets the composed screen.
+    void (*show_picture)(const std::uint32_t* picture) = nullptr;
+    // Called once the border is read at start-up (320x200 words 0x00RRGGBB),
+    // so a device that draws it itself does so before the first frame.
+    void (*border_ready)(const std::uint32_t* border) = nullptr;
 };
 
 // What an input event can be. Key codes are SDL 1.2 key symbols (27 Escape,

@@ -31,16 +31,26 @@ void draw_border(std::uint8_t* screen, int pitch) {
     }
 }
 
-// Bottom row first: the effects that run last in a frame (the text strips)
-// work at the bottom of the picture, so its last rows are the ones a cache
-// may still hold when the present starts.
 void draw_picture(std::uint8_t* screen, int pitch, const std::uint32_t* picture) {
-    for (int y = PICTURE_HEIGHT - 1; y >= 0; --y) {
-        screen_row(reinterpret_cast<std::uint32_t*>(screen + (PICTURE_TOP_ROW + y) * pitch), picture + y * PICTURE_WIDTH);
-    }
+    draw_picture_band(screen + PICTURE_TOP_ROW * pitch, pitch, picture, ScreenFormat::XRGB8888);
 }
 
 }  // namespace
+
+// Bottom row first: the effects that run last in a frame (the text strips)
+// work at the bottom of the picture, so its last rows are the ones a cache
+// may still hold when the present starts.
+void draw_picture_band(std::uint8_t* band, int pitch, const std::uint32_t* picture, ScreenFormat format) {
+    if (format == ScreenFormat::RGB565) {
+        for (int y = PICTURE_HEIGHT - 1; y >= 0; --y) {
+            screen_row_565(reinterpret_cast<std::uint32_t*>(band + y * pitch), picture + y * PICTURE_WIDTH);
+        }
+        return;
+    }
+    for (int y = PICTURE_HEIGHT - 1; y >= 0; --y) {
+        screen_row(reinterpret_cast<std::uint32_t*>(band + y * pitch), picture + y * PICTURE_WIDTH);
+    }
+}
 
 DataFileStatus load_border(const char* file_name) {
     std::size_t got = 0;
@@ -57,6 +67,7 @@ DataFileStatus load_border(const char* file_name) {
 void init_display() {
     DataFileStatus status = load_border(BORDER_FILE);
     if (status != DATA_FILE_OPEN) fatal_error((std::string(data_file_fault(status)) + BORDER_FILE).c_str());
+    if (devices.video != nullptr && devices.video->border_ready != nullptr) devices.video->border_ready(border_pixels);
 }
 
 void draw_screen(std::uint8_t* screen, int pitch, const std::uint32_t* picture) {
@@ -64,12 +75,18 @@ void draw_screen(std::uint8_t* screen, int pitch, const std::uint32_t* picture) 
     draw_picture(screen, pitch, picture);
 }
 
+bool screen_pixels_wanted = false;
+
 void present_frame(const std::uint32_t* picture) {
+    const VideoDevice* video = devices.video;
+    const bool own_format = video != nullptr && video->show_picture != nullptr;
+    if (own_format) video->show_picture(picture);
+    if (own_format && !screen_pixels_wanted) return;
     auto* screen = reinterpret_cast<std::uint8_t*>(screen_pixels);
     if (!border_on_screen) {
         draw_border(screen, SCREEN_WIDTH * 4);
         border_on_screen = true;
     }
     draw_picture(screen, SCREEN_WIDTH * 4, picture);
-    if (devices.video != nullptr) devices.video->show(screen_pixels);
+    if (video != nullptr && !own_format) video->show(screen_pixels);
 }

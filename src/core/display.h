@@ -23,17 +23,30 @@ extern std::uint32_t border_pixels[BORDER_WIDTH * BORDER_HEIGHT];
 // The composed screen, words 0x00RRGGBB; rows 0-19 and 220-239 stay black.
 extern std::uint32_t screen_pixels[SCREEN_WIDTH * SCREEN_HEIGHT];
 
-// Reads the border file into border_pixels; ends through fatal_error
-// ("File not found:gfx/border.chk", "Not a regular file:gfx/border.chk") when
-// it cannot be read.
+// Reads the border file into border_pixels (and hands it to a video device
+// that draws it itself); ends through fatal_error ("File not
+// found:gfx/border.chk", "Not a regular file:gfx/border.chk") when it cannot
+// be read.
 void init_display();
 // Reads a border file (at most the border's bytes); DATA_FILE_OPEN when it
 // was read, else why not.
 DataFileStatus load_border(const char* file_name);
 
-// Draws the border and the screen picture into the screen and shows it.
+// Whether screen_pixels is composed every frame even where the video device
+// draws the picture itself (screenshots, recordings and frame hashes read it).
+extern bool screen_pixels_wanted;
+
+// Draws the border and the screen picture into the screen and shows it (or
+// hands the picture to a video device that draws it itself).
 void present_frame(const std::uint32_t* picture);
 
 // The drawing step of present_frame on any 32-bit pixel memory whose rows are
 // `pitch` bytes apart.
 void draw_screen(std::uint8_t* screen, int pitch, const std::uint32_t* picture);
+
+// The formats a framebuffer's present writes directly: the screen's own
+// 0x00RRGGBB words, or 16-bit RGB565 (the top bits of each component).
+enum class ScreenFormat { XRGB8888, RGB565 };
+// The picture's band alone, its 128 rows from `band` on, `pitch` bytes
+// apart (word-aligned), each picture pixel as two screen pixels.
+void draw_picture_band(std::uint8_t* band, int pitch, const std::uint32_t* picture, ScreenFormat format);

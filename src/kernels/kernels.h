@@ -16,6 +16,11 @@
 // 160 picture pixels into 320 screen words, each pixel twice: 0x00RRGGBB
 // with the components times 4.
 using ScreenRow = void(std::uint32_t* screen_row, const std::uint32_t* picture_row);
+// The same row for a 16-bit RGB565 framebuffer: word x holds screen pixels
+// 2x and 2x + 1, both the 565 form of screen_row's word (the top five bits
+// of red and blue, the top six of green, as SDL 1.2 converts a 32-bit
+// surface). Rows start at a 4-byte boundary.
+using ScreenRow565 = void(std::uint32_t* screen_row, const std::uint32_t* picture_row);
 // -- Adding pixels, clamped per component
 // d[i] = a[i] +| b[i] for count words; d may be a or b.
 using AddClampedRow = void(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t count);
@@ -95,6 +100,7 @@ void fill_fade_table(std::int8_t* table);
 
 // The references.
 ScreenRow screen_row_c;
+ScreenRow565 screen_row_565_c;
 AddClampedRow add_clamped_row_c;
 AddColourRow add_colour_row_c;
 MixRow mix_row_c;

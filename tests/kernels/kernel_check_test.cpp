@@ -188,6 +188,18 @@ TEST(KernelCheck, ScreenRow) {
     });
 }
 
+TEST(KernelCheck, ScreenRow565) {
+    for_each_seed([](Random& random) {
+        const auto picture = words(random, PICTURE_WIDTH);
+        Guarded<std::uint32_t> source(picture, random.below(4));
+        Guarded<std::uint32_t> got(std::vector<std::uint32_t>(PICTURE_WIDTH, 0), random.below(4));
+        Guarded<std::uint32_t> want = got;
+        screen_row_565(got.data(), source.data());
+        screen_row_565_c(want.data(), source.data());
+        ASSERT_TRUE(same_output(got, want));
+    });
+}
+
 TEST(KernelCheck, AddClampedRowApartAndInPlace) {
     for_each_seed([](Random& random) {
         const std::int32_t count = width_of(random, 700);

@@ -58,6 +58,34 @@ TEST(Kernels, ScreenRowGivesTheWorkedWords) {
     }
 }
 
+// A 16-bit framebuffer's word holds the pixel twice in RGB565: the top five
+// bits of the screen's 8-bit red and blue, the top six of its green.
+TEST(Kernels, ScreenRow565GivesTheWorkedWords) {
+    struct Case {
+        std::uint32_t pixel, word;
+    } cases[] = {
+        {0x00000000u, 0x00000000u},  // black
+        {0x3f3f3f00u, 0xffffffffu},  // white: 252 keeps all of each field
+        {0x00003f00u, 0xf800f800u},  // red 63
+        {0x003f0000u, 0x07e007e0u},  // green 63
+        {0x3f000000u, 0x001f001fu},  // blue 63
+        {0x0000003fu, 0x00000000u},  // byte 0 carries no colour
+        {0x02010200u, 0x08210821u},  // red 2 (8), green 1 (4), blue 2 (8): the lowest bits kept
+        {0x03020100u, 0x00410041u},  // red 1 and blue 3 (4, 12) fall below five bits
+        {0xffffffffu, 0xffffffffu},  // bytes beyond 6 bits: the 32-bit word's fields
+    };
+    constexpr int CASES = sizeof cases / sizeof cases[0];
+    std::vector<std::uint32_t> source(PICTURE_WIDTH);
+    for (int x = 0; x < PICTURE_WIDTH; ++x) source[x] = cases[x % CASES].pixel;
+    for (const auto& shape : both(screen_row_565_c, screen_row_565)) {
+        SCOPED_TRACE(shape.name);
+        std::vector<std::uint32_t> row(PICTURE_WIDTH + 1, GUARD);
+        shape.kernel(row.data(), source.data());
+        for (int x = 0; x < PICTURE_WIDTH; ++x) EXPECT_EQ(row[x], cases[x % CASES].word) << x;
+        EXPECT_EQ(row[PICTURE_WIDTH], GUARD);
+    }
+}
+
 // Pixel x adds red x and blue 50 onto red 5, green x, blue 20, so red clamps
 // at 63 from x = 59 on and blue always does.
 TEST(Kernels, AddColourRowClampsLikeWorkedPixels) {

@@ -153,7 +153,7 @@ store_multiple_case:
 
 @ 64 new lines of one set, a store to the first of them, 64 more new lines of
 @ that set: the first of those evicts the dirty line, whose 8 words go to the
-@ write buffer, and the next fill waits for them. 32 KB of castout_data a call.
+@ write buffer, and that fill waits for them. 32 KB of castout_data a call.
         .type   castout_case, %function
 castout_case:
         mov     r1, r11

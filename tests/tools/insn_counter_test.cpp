@@ -295,7 +295,8 @@ TEST(CycleModel, TheWriteBufferHoldsSixteenWords) {
 }
 
 // A dirty line that a fill replaces goes to the write buffer as 8 words
-// (0.3 P + 8 P / 20 cycles), and the next fill waits for them.
+// (0.3 P + 8 P / 20 cycles), and that fill waits for them to drain; the next
+// fill finds the buffer empty.
 TEST(CycleModel, ADirtyLineIsWrittenBackThroughTheWriteBuffer) {
     Model model;
     const std::uint32_t SET_STRIDE = CACHE_SETS * LINE_BYTES;
@@ -304,9 +305,10 @@ TEST(CycleModel, ADirtyLineIsWrittenBackThroughTheWriteBuffer) {
     EXPECT_EQ(model.m.events.buffered_stores, 0u);
     model.load_lines(BASE + SET_STRIDE, 63, SET_STRIDE);
     EXPECT_EQ(model.m.events.evicted_dirty_lines, 0u);
+    expect_per_cost(model.m, &Timing::write_buffer_ticks, {0, 0, 0});
     model_load(&model.m, BASE + 64 * SET_STRIDE);  // replaces the dirty line
     EXPECT_EQ(model.m.events.evicted_dirty_lines, 1u);
-    expect_per_cost(model.m, &Timing::write_buffer_ticks, {0, 0, 0});
+    expect_per_cost(model.m, &Timing::write_buffer_ticks, {28, 14, 56});
     model_load(&model.m, BASE + 64 * SET_STRIDE + LINE_BYTES);
     expect_per_cost(model.m, &Timing::write_buffer_ticks, {28, 14, 56});
 }
@@ -333,11 +335,12 @@ TEST(CycleModel, InstructionFetchesHaveTheirOwnCacheAndTlb) {
 // Runs `program` under `qemu` (the emulator and its options) with the
 // plugin; returns what the plugin wrote, and its standard error in *errors.
 std::string run_plugin(const std::string& qemu, const std::string& program, const std::string& symbols,
-                       const std::string& name, std::string* errors) {
+                       const std::string& name, std::string* errors, const std::string& more_options = "") {
     const std::string dir = scratch_dir(name);
     const std::string out = dir + "/out.txt";
     std::string options = std::string(SIXBIT_INSN_COUNTER) + ",out=" + out;
     if (!symbols.empty()) options += ",symbols=" + symbols;
+    if (!more_options.empty()) options += "," + more_options;
     const std::string command =
         qemu + " -plugin " + options + " " + program + " > " + dir + "/stdout.txt 2> " + dir + "/stderr.txt";
     const int status = std::system(command.c_str());
@@ -400,10 +403,9 @@ const CalibrationFrame CALIBRATION[] = {
     // load waits 0.5 P - 4.
     {"fill after a store multiple", 12, 6, 17 + 16 + 40, 17 + 6 + 20, 17 + 36 + 80, 17, 0, 40, 16, 0, 0, 1},
     // 128 fills and 8 new pages; the first fill of the second half evicts
-    // the dirty line: 8 words, 0.7 P, of which the next fill (5 cycles on:
-    // its load, the loop's two and the taken branch's 2) waits 0.7 P - 5.
-    {"dirty line written back", 14, 393, 653 + 5120 + 320 + 23, 653 + 2560 + 160 + 9, 653 + 10240 + 640 + 51, 653, 0,
-     5120, 23, 320, 0, 128},
+    // the dirty line: 8 words, which that fill waits 0.7 P for.
+    {"dirty line written back", 14, 393, 653 + 5120 + 320 + 28, 653 + 2560 + 160 + 14, 653 + 10240 + 640 + 56, 653, 0,
+     5120, 28, 320, 0, 128},
     // 4,353 instructions in 545 lines; the warm-up frame evicted every line,
     // so frame_marker's line and the 545 miss, and _start's line, reloaded
     // when the warm-up returned, misses once the run has evicted it again.
@@ -437,7 +439,44 @@ TEST(InsnCounterPlugin, InstructionsAnArmV4TCoreLacksAreNamed) {
     EXPECT_EQ(text.find("frame"), std::string::npos) << "counting without symbols";
 }
 
+// Each flavour's list holds write; clock_gettime is the EABI's alone and
+// exit the old ABI's; a call by the other flavour's convention is off the
+// list, whatever its number. Without syscalls= nothing is checked.
+TEST(InsnCounterPlugin, SystemCallsOffTheFlavoursListAreNamed) {
+    struct Case {
+        const char* flavour;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"old-abi", {"not-listed 4 write eabi 1\n", "not-listed 263 clock_gettime eabi 1\n"}},
+        {"eabi", {"not-listed 4 write old-abi 1\n", "not-listed 1 exit old-abi 1\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flavour);
+        std::string errors;
+        const std::string text = run_plugin(std::string(SIXBIT_QEMU_ARM) + " -cpu ti925t", SIXBIT_SYSCALLS_ELF, "",
+                                            std::string("insn_counter_syscalls_") + c.flavour, &errors,
+                                            std::string("syscalls=") + c.flavour);
+        std::string all;
+        for (const std::string& line : c.listed) {
+            EXPECT_NE(text.find(line), std::string::npos) << text;
+            all += line;
+        }
+        EXPECT_EQ(text, all);
+        EXPECT_NE(errors.find("system call off the"), std::string::npos) << errors;
+    }
+    std::string errors;
+    const std::string text =
+        run_plugin(std::string(SIXBIT_QEMU_ARM) + " -cpu ti925t", SIXBIT_SYSCALLS_ELF, "", "insn_counter_syscalls", &errors);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(errors, "");
+}
+
 #else
+
+TEST(InsnCounterPlugin, SystemCallsOffTheFlavoursListAreNamed) {
+    GTEST_SKIP() << "needs arm-none-eabi-gcc and qemu-arm (scripts/install-deps.sh --tests) and a build "
+                    "without sanitizers, whose plugin qemu can load";
+}
 
 TEST(InsnCounterPlugin, CalibrationFramesMatchTheirCountsByHand) {
     GTEST_SKIP() << "needs arm-none-eabi-gcc and qemu-arm (scripts/install-deps.sh --tests) and a build "

@@ -187,11 +187,14 @@ void model_load(CycleModel* model, std::uint32_t address) {
     bool evicted_dirty = false;
     const int way = allocate(&model->data_cache, line, &evicted_dirty);
     ++model->events.data_fills;
-    for (Timing& t : model->timing) line_fill(&t, &t.data_fill_ticks);
+    // The dirty line it replaces goes to the write buffer first, and the
+    // fill waits until the buffer has drained it: the more conservative of
+    // the two orders the ARM920T's manual leaves open.
     if (evicted_dirty) {
         ++model->events.evicted_dirty_lines;
         for (Timing& t : model->timing) add_entry(&t, EVICTED_LINE_WORDS);
     }
+    for (Timing& t : model->timing) line_fill(&t, &t.data_fill_ticks);
     model->last_data_line = line;
     model->last_data_way = way;
 }

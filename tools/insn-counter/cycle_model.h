@@ -18,7 +18,9 @@
 //     finds it full waits; a line fill (instruction or data) waits for it to
 //     drain. The words of one store multiple that miss the cache form one
 //     entry. A dirty line that a fill evicts goes to the write buffer as an
-//     entry of 8 words once the fill is done.
+//     entry of 8 words, and the fill waits until it has drained (the manual
+//     documents cast-outs through the write buffer but not their order
+//     against the fill; this is the more conservative one).
 //   memory: a line fill costs P core cycles (P = 40; the counter also
 //     reports P = 20 and P = 80, all at once: the caches' contents do not
 //     depend on P, only the time). 64-entry TLBs (instruction and data) over

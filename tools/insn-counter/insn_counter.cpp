@@ -5,7 +5,7 @@
 // the model and its parameters) per frame, per effect render and per
 // function.
 //
-//   qemu-arm -cpu ti925t -plugin build/sixbit-insn-counter.so,out=OUT[,symbols=SYMS]
+//   qemu-arm -cpu ti925t -plugin build/sixbit-insn-counter.so,out=OUT[,symbols=SYMS][,syscalls=FLAVOUR]
 //            build-arm/sixbit-headless --fixed-fps 60 ...
 //
 // Every instruction translated is decoded (arm_decode.h); one that an ARMv4T
@@ -14,6 +14,16 @@
 // (qemu's and the guest's) and lists it in OUT at exit:
 //   not-v4t ADDRESS NAME SYMBOL TIMES
 // Without symbols that is all the plugin does, at no cost to the run.
+//
+// With syscalls=old-abi or syscalls=eabi it also checks every system call the
+// program makes against that flavour's list of the ARMv4T runtime
+// (src/platform/linux_runtime/linux_calls.def) and convention: the old ABI's
+// (swi 0x900000 + n, the handheld's 2.4-series kernel, only calls Linux 2.4
+// has) or the EABI's (svc 0, the number in r7). qemu-arm runs either, call by
+// call, by the swi's number: 0 is the EABI's, 0x900000 + n the old ABI's. A
+// call off the list, or made by the other convention, is said at once on
+// standard error and listed in OUT at exit:
+//   not-listed NUMBER NAME CONVENTION TIMES
 //
 // SYMS holds one line per function of the guest program, "ADDRESS SIZE KIND
 // NAME" (hexadecimal address and size, as nm -S prints them);
@@ -58,6 +68,7 @@
 // of the documented plugin API used here are declared below (API version 1, as
 // in qemu 7.2).
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +101,9 @@ typedef void (*qemu_plugin_vcpu_udata_cb_t)(unsigned int vcpu_index, void* userd
 typedef void (*qemu_plugin_vcpu_tb_trans_cb_t)(qemu_plugin_id_t id, struct qemu_plugin_tb* tb);
 typedef void (*qemu_plugin_vcpu_mem_cb_t)(unsigned int vcpu_index, qemu_plugin_meminfo_t info, std::uint64_t vaddr,
                                           void* userdata);
+typedef void (*qemu_plugin_vcpu_syscall_cb_t)(qemu_plugin_id_t id, unsigned int vcpu_index, std::int64_t num,
+                                              std::uint64_t a1, std::uint64_t a2, std::uint64_t a3, std::uint64_t a4,
+                                              std::uint64_t a5, std::uint64_t a6, std::uint64_t a7, std::uint64_t a8);
 
 void qemu_plugin_register_vcpu_tb_trans_cb(qemu_plugin_id_t id, qemu_plugin_vcpu_tb_trans_cb_t cb);
 void qemu_plugin_register_vcpu_tb_exec_cb(struct qemu_plugin_tb* tb, qemu_plugin_vcpu_udata_cb_t cb,
@@ -99,6 +113,7 @@ void qemu_plugin_register_vcpu_insn_exec_cb(struct qemu_plugin_insn* insn, qemu_
 void qemu_plugin_register_vcpu_mem_cb(struct qemu_plugin_insn* insn, qemu_plugin_vcpu_mem_cb_t cb,
                                       enum qemu_plugin_cb_flags flags, enum qemu_plugin_mem_rw rw, void* userdata);
 void qemu_plugin_register_atexit_cb(qemu_plugin_id_t id, qemu_plugin_udata_cb_t cb, void* userdata);
+void qemu_plugin_register_vcpu_syscall_cb(qemu_plugin_id_t id, qemu_plugin_vcpu_syscall_cb_t cb);
 std::size_t qemu_plugin_tb_n_insns(const struct qemu_plugin_tb* tb);
 struct qemu_plugin_insn* qemu_plugin_tb_get_insn(const struct qemu_plugin_tb* tb, std::size_t idx);
 std::uint64_t qemu_plugin_insn_vaddr(const struct qemu_plugin_insn* insn);
@@ -188,6 +203,30 @@ bool counting = false;
 bool a64 = false;
 // Opened at installation: the guest may change its working directory.
 std::FILE* out = nullptr;
+
+// The system call check: the flavours of the runtime's list, the one the
+// run is held to (0: none), the number of the last swi issued (the old ABI's
+// call number or 0), and the calls off the list with their counts.
+constexpr int OLD_ABI = 1;
+constexpr int EABI = 2;
+struct ListedCall {
+    const char* name;
+    std::int64_t number;
+    int flavours;
+};
+const ListedCall LISTED_CALLS[] = {
+#define LINUX_CALL(name, number, flavours) {#name, number, flavours},
+#include "platform/linux_runtime/linux_calls.def"
+#undef LINUX_CALL
+};
+int syscall_flavour = 0;
+std::uint32_t last_swi = 0;
+struct OffList {
+    std::int64_t number;
+    int convention;
+    std::uint64_t times;
+};
+std::vector<OffList> off_list;
 
 CycleModel model;
 std::uint64_t all_instructions = 0, soft_float_instructions = 0, maths_instructions = 0;
@@ -417,6 +456,47 @@ std::uint32_t instruction_word(const struct qemu_plugin_insn* insn) {
     return word;
 }
 
+// --- The system call check ---
+
+const char* convention_name(int convention) { return convention == OLD_ABI ? "old-abi" : "eabi"; }
+
+std::string call_name(std::int64_t number) {
+    for (const ListedCall& c : LISTED_CALLS) {
+        if (c.number == number) {
+            std::string name = c.name;
+            for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            return name;
+        }
+    }
+    return "?";
+}
+
+bool on_list(std::int64_t number, int convention) {
+    if (convention != syscall_flavour) return false;
+    for (const ListedCall& c : LISTED_CALLS) {
+        if (c.number == number) return (c.flavours & syscall_flavour) != 0;
+    }
+    return false;
+}
+
+void on_swi(unsigned int, void* userdata) { last_swi = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(userdata)); }
+
+void on_syscall(qemu_plugin_id_t, unsigned int, std::int64_t number, std::uint64_t, std::uint64_t, std::uint64_t,
+                std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t) {
+    const int convention = last_swi == 0 ? EABI : OLD_ABI;
+    if (on_list(number, convention)) return;
+    for (OffList& o : off_list) {
+        if (o.number == number && o.convention == convention) {
+            ++o.times;
+            return;
+        }
+    }
+    off_list.push_back({number, convention, 1});
+    std::fprintf(stderr, "sixbit-insn-counter: system call off the %s list: %lld (%s) by the %s convention\n",
+                 syscall_flavour == OLD_ABI ? "old ABI's" : "EABI's", static_cast<long long>(number),
+                 call_name(number).c_str(), convention == OLD_ABI ? "old ABI's" : "EABI's");
+}
+
 // --- Translation ---
 
 int render_section(const Function* f) {
@@ -438,8 +518,14 @@ void on_translate(qemu_plugin_id_t, struct qemu_plugin_tb* tb) {
             watch_offender(insn, "Thumb state");
             continue;
         }
-        decoded[i] = decode_arm(instruction_word(insn));
+        const std::uint32_t word = instruction_word(insn);
+        decoded[i] = decode_arm(word);
         if (decoded[i].not_v4t != nullptr) watch_offender(insn, decoded[i].not_v4t);
+        // A swi (condition not 1111): its number tells the convention.
+        if (syscall_flavour != 0 && (word & 0x0f000000u) == 0x0f000000u && (word >> 28) != 0xfu) {
+            qemu_plugin_register_vcpu_insn_exec_cb(insn, on_swi, QEMU_PLUGIN_CB_NO_REGS,
+                                                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(word & 0xffffffu)));
+        }
     }
     if (!counting || n == 0) return;
 
@@ -513,6 +599,10 @@ void on_exit(qemu_plugin_id_t, void*) {
         if (o.times == 0) continue;
         std::fprintf(out, "not-v4t 0x%llx %s %s %llu\n", static_cast<unsigned long long>(o.address),
                      o.name.c_str(), o.symbol.c_str(), static_cast<unsigned long long>(o.times));
+    }
+    for (const OffList& o : off_list) {
+        std::fprintf(out, "not-listed %lld %s %s %llu\n", static_cast<long long>(o.number), call_name(o.number).c_str(),
+                     convention_name(o.convention), static_cast<unsigned long long>(o.times));
     }
     if (counting) {
         char prefix[512];
@@ -607,7 +697,16 @@ int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_t* info, int argc, 
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "symbols=", 8) == 0) symbols = argv[i] + 8;
         if (std::strncmp(argv[i], "out=", 4) == 0) out_path = argv[i] + 4;
+        if (std::strncmp(argv[i], "syscalls=", 9) == 0) {
+            const char* flavour = argv[i] + 9;
+            syscall_flavour = std::strcmp(flavour, "old-abi") == 0 ? OLD_ABI : std::strcmp(flavour, "eabi") == 0 ? EABI : -1;
+            if (syscall_flavour < 0) {
+                std::fprintf(stderr, "sixbit-insn-counter: syscalls= takes old-abi or eabi, not %s\n", flavour);
+                return -1;
+            }
+        }
     }
+    if (a64) syscall_flavour = 0;
     if (out_path == nullptr) {
         std::fprintf(stderr, "sixbit-insn-counter: needs out=FILE (and symbols=FILE to count)\n");
         return -1;
@@ -625,6 +724,7 @@ int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_t* info, int argc, 
     model_reset(&model);
     frames.reserve(16384);
     qemu_plugin_register_vcpu_tb_trans_cb(id, on_translate);
+    if (syscall_flavour != 0) qemu_plugin_register_vcpu_syscall_cb(id, on_syscall);
     qemu_plugin_register_atexit_cb(id, on_exit, nullptr);
     return 0;
 }

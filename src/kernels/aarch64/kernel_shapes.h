@@ -21,6 +21,7 @@ constexpr const char* KERNEL_TARGET = "64-bit ARM NEON";
 constexpr bool BAND_RUNS_PAY = false;
 
 inline constexpr ScreenRow* screen_row = screen_row_neon;
+inline constexpr ScreenRow565* screen_row_565 = screen_row_565_c;
 inline constexpr AddClampedRow* add_clamped_row = add_clamped_row_neon;
 inline constexpr AddColourRow* add_colour_row = add_colour_row_neon;
 inline constexpr MixRow* mix_row = mix_row_neon;

@@ -7,6 +7,7 @@
 #pragma once
 
 ScreenRow screen_row_arm asm("sixbit_screen_row_arm");
+ScreenRow565 screen_row_565_arm asm("sixbit_screen_row_565_arm");
 AddClampedRow add_clamped_row_arm asm("sixbit_add_clamped_row_arm");
 AddColourRow add_colour_row_arm asm("sixbit_add_colour_row_arm");
 MixRow mix_row_arm asm("sixbit_mix_row_arm");
@@ -27,6 +28,7 @@ constexpr const char* KERNEL_TARGET = "32-bit ARM";
 constexpr bool BAND_RUNS_PAY = true;
 
 inline constexpr ScreenRow* screen_row = screen_row_arm;
+inline constexpr ScreenRow565* screen_row_565 = screen_row_565_arm;
 inline constexpr AddClampedRow* add_clamped_row = add_clamped_row_arm;
 inline constexpr AddColourRow* add_colour_row = add_colour_row_arm;
 inline constexpr MixRow* mix_row = mix_row_arm;

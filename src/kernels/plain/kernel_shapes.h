@@ -8,6 +8,7 @@ constexpr const char* KERNEL_TARGET = "plain C++";
 constexpr bool BAND_RUNS_PAY = false;
 
 inline constexpr ScreenRow* screen_row = screen_row_c;
+inline constexpr ScreenRow565* screen_row_565 = screen_row_565_c;
 inline constexpr AddClampedRow* add_clamped_row = add_clamped_row_c;
 inline constexpr AddColourRow* add_colour_row = add_colour_row_c;
 inline constexpr MixRow* mix_row = mix_row_c;

@@ -1,5 +1,5 @@
-// The present's row in plain C++: each 6-bit component times 4 in its screen
-// byte, each pixel twice.
+// The present's rows in plain C++: each 6-bit component times 4 in its screen
+// byte, each pixel twice; and the same in a 16-bit framebuffer's RGB565.
 #include "kernels/kernels.h"
 
 namespace {
@@ -19,5 +19,13 @@ void screen_row_c(std::uint32_t* row, const std::uint32_t* source) {
         std::uint32_t value = screen_word(source[x]);
         row[2 * x] = value;
         row[2 * x + 1] = value;
+    }
+}
+
+void screen_row_565_c(std::uint32_t* row, const std::uint32_t* source) {
+    for (std::int32_t x = 0; x < PICTURE_WIDTH; ++x) {
+        std::uint32_t word = screen_word(source[x]);
+        std::uint32_t pixel = ((word >> 8) & 0xf800) | ((word >> 5) & 0x07e0) | ((word >> 3) & 0x001f);
+        row[x] = pixel | (pixel << 16);
     }
 }

@@ -20,6 +20,7 @@ constexpr const char* KERNEL_TARGET = "x86-64 SSE2";
 constexpr bool BAND_RUNS_PAY = false;
 
 inline constexpr ScreenRow* screen_row = screen_row_sse2;
+inline constexpr ScreenRow565* screen_row_565 = screen_row_565_c;
 inline constexpr AddClampedRow* add_clamped_row = add_clamped_row_sse2;
 inline constexpr AddColourRow* add_colour_row = add_colour_row_sse2;
 inline constexpr MixRow* mix_row = mix_row_sse2;

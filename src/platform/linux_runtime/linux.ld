@@ -1,13 +1,16 @@
 /* The ARMv4T build's program layout: a static Linux executable. Code and
-   read-only data from 0x10000 (a Linux kernel maps nothing lower by
-   default), then the writable data on a page of its own. The one thread's
+   read-only data from 0x10200 (a Linux kernel maps nothing lower than
+   0x10000 by default; the headers come first), then the writable data on a
+   page of its own. The one thread's
    thread-local block is the .tdata/.tbss image itself, in place; the
    start-up code points the thread pointer at it (linux_tls_start). */
 ENTRY(_start)
 
 SECTIONS
 {
-  . = 0x10000 + SIZEOF_HEADERS;
+  /* Room for the ELF header and up to 14 program headers, whatever their
+     number, so that the code lies at the same place in every program. */
+  . = 0x10000 + 0x200;
 
   .text : {
     *(.text.unlikely .text.unlikely.*)
@@ -66,6 +69,12 @@ SECTIONS
   }
   _end = .;
   PROVIDE(end = .);
+
+  /* Code and data that must move none of the program's own: a test double
+     of the devices, whose object's sections are renamed .late.* (see
+     tests/platform/handheld), lies after everything else (in a segment of
+     its own). The kernel starts the heap on the page after it. */
+  .late : { *(.late.*) }
 
   .comment 0 : { *(.comment) }
   .ARM.attributes 0 : { KEEP(*(.ARM.attributes)) KEEP(*(.gnu.attributes)) }

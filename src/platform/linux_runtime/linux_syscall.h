@@ -1,45 +1,32 @@
-// Linux system calls of the ARM EABI, as the runtime uses them: numbers, the
-// gate (start.S) and the conversion of a failed call's result into errno.
+// Linux system calls on 32-bit ARM, as the runtime uses them: numbers, the
+// gate and the conversion of a failed call's result into errno. The runtime
+// comes in two flavours, one per system call convention of the kernels it
+// meets (SIXBIT_LINUX_OLD_ABI picks the first):
+//   old ABI  swi 0x900000 + n, the 2.4-series kernel of the handheld, with
+//            the old ABI's record layouts (stat64) and only the calls Linux
+//            2.4 has (exit for exit_group, gettimeofday for clock_gettime);
+//   EABI     svc 0 with n in r7, the kernels of today's ARM Linux devices.
 #pragma once
 
 #include <errno.h>
 
-extern "C" long linux_syscall(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0, long f = 0);
+#ifndef SIXBIT_LINUX_OLD_ABI
+#define SIXBIT_LINUX_OLD_ABI 0
+#endif
 
-// The kernel's numbers on 32-bit ARM (EABI).
+// The gate: the kernel's call `number` with up to six arguments; the result,
+// or minus the error number. Programs reach the kernel through this name
+// only; a test double of the devices may take it over (it is a weak alias
+// of linux_kernel_call) and hand what it does not serve to linux_kernel_call.
+extern "C" long linux_syscall(long number, long a = 0, long b = 0, long c = 0, long d = 0, long e = 0, long f = 0);
+extern "C" long linux_kernel_call(long number, long a, long b, long c, long d, long e, long f);
+
+// The kernel's numbers (the same in both conventions), the calls of
+// linux_calls.def.
 enum : long {
-    SYS_EXIT = 1,
-    SYS_FORK = 2,
-    SYS_READ = 3,
-    SYS_WRITE = 4,
-    SYS_OPEN = 5,
-    SYS_CLOSE = 6,
-    SYS_UNLINK = 10,
-    SYS_EXECVE = 11,
-    SYS_CHDIR = 12,
-    SYS_LSEEK = 19,
-    SYS_GETPID = 20,
-    SYS_ACCESS = 33,
-    SYS_KILL = 37,
-    SYS_RENAME = 38,
-    SYS_MKDIR = 39,
-    SYS_DUP = 41,
-    SYS_PIPE = 42,
-    SYS_TIMES = 43,
-    SYS_BRK = 45,
-    SYS_IOCTL = 54,
-    SYS_SETPGID = 57,
-    SYS_DUP2 = 63,
-    SYS_GETTIMEOFDAY = 78,
-    SYS_READLINK = 85,
-    SYS_WAIT4 = 114,
-    SYS_RT_SIGACTION = 174,
-    SYS_GETCWD = 183,
-    SYS_STAT64 = 195,
-    SYS_FSTAT64 = 197,
-    SYS_FCNTL64 = 221,
-    SYS_EXIT_GROUP = 248,
-    SYS_CLOCK_GETTIME = 263,
+#define LINUX_CALL(name, number, flavours) SYS_##name = number,
+#include "platform/linux_runtime/linux_calls.def"
+#undef LINUX_CALL
 };
 
 // A result from -4095 to -1 is an error number; errno gets the C library's

@@ -7,12 +7,14 @@
 #include <signal.h>
 #include <stdarg.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/times.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -58,27 +60,38 @@ long linux_open_flags(int flags) {
     return result;
 }
 
-// The kernel's stat64 record on 32-bit ARM (EABI alignment of its 64-bit
-// fields).
+// The kernel's 64-bit record fields: the EABI aligns them to 8 bytes, the
+// old ABI to 4.
+#if SIXBIT_LINUX_OLD_ABI
+typedef std::uint64_t kernel_u64 __attribute__((aligned(4)));
+typedef std::int64_t kernel_s64 __attribute__((aligned(4)));
+constexpr std::size_t STAT64_BYTES = 96;
+#else
+typedef std::uint64_t kernel_u64;
+typedef std::int64_t kernel_s64;
+constexpr std::size_t STAT64_BYTES = 104;
+#endif
+
+// The kernel's stat64 record on 32-bit ARM.
 struct LinuxStat64 {
-    std::uint64_t dev;
+    kernel_u64 dev;
     std::uint8_t pad0[4];
     std::uint32_t short_ino;
     std::uint32_t mode;
     std::uint32_t nlink;
     std::uint32_t uid;
     std::uint32_t gid;
-    std::uint64_t rdev;
+    kernel_u64 rdev;
     std::uint8_t pad3[4];
-    std::int64_t size;
+    kernel_s64 size;
     std::uint32_t blksize;
-    std::uint64_t blocks;
+    kernel_u64 blocks;
     std::uint32_t atime, atime_nsec;
     std::uint32_t mtime, mtime_nsec;
     std::uint32_t ctime, ctime_nsec;
-    std::uint64_t ino;
+    kernel_u64 ino;
 };
-static_assert(sizeof(LinuxStat64) == 104, "the kernel's struct stat64");
+static_assert(sizeof(LinuxStat64) == STAT64_BYTES, "the kernel's struct stat64");
 
 int stat_result(long result, const LinuxStat64& k, struct stat* st) {
     if (linux_result(result) < 0) return -1;
@@ -196,8 +209,10 @@ int isatty(int fd) {
     return linux_syscall(SYS_IOCTL, fd, 0x5401, reinterpret_cast<long>(termios)) == 0 ? 1 : 0;
 }
 
+// The process has one thread, so exit, the one call Linux 2.4 has, ends it
+// as exit_group does.
 [[noreturn]] void _exit(int status) {
-    for (;;) linux_syscall(SYS_EXIT_GROUP, status);
+    for (;;) linux_syscall(SIXBIT_LINUX_OLD_ABI ? SYS_EXIT : SYS_EXIT_GROUP, status);
 }
 
 pid_t getpid() { return static_cast<pid_t>(linux_syscall(SYS_GETPID)); }
@@ -268,18 +283,59 @@ int gettimeofday(struct timeval* tv, void*) {
 
 // picolibc numbers the clocks 0 (coarse real time), 1 (real time), 2 and 3
 // (process and thread time) and 4 (monotonic); Linux 5, 0, 2, 3 and 1.
+// Linux 2.4 has no clock_gettime: there every clock reads the time of day
+// (the handheld's is not set while the show plays).
 int clock_gettime(clockid_t clock, struct timespec* ts) {
-    static const long LINUX_CLOCKS[] = {5, 0, 2, 3, 1};
     if (clock > 4) {
         errno = EINVAL;
         return -1;
     }
+    if (SIXBIT_LINUX_OLD_ABI) {
+        struct timeval tv;
+        if (gettimeofday(&tv, nullptr) < 0) return -1;
+        ts->tv_sec = tv.tv_sec;
+        ts->tv_nsec = tv.tv_usec * 1000;
+        return 0;
+    }
+    static const long LINUX_CLOCKS[] = {5, 0, 2, 3, 1};
     long linux_clock = LINUX_CLOCKS[clock];
     std::int32_t k[2];
     if (linux_result(linux_syscall(SYS_CLOCK_GETTIME, linux_clock, reinterpret_cast<long>(k))) < 0) return -1;
     ts->tv_sec = k[0];
     ts->tv_nsec = k[1];
     return 0;
+}
+
+int nanosleep(const struct timespec* wanted, struct timespec* left) {
+    std::int32_t k[2] = {static_cast<std::int32_t>(wanted->tv_sec), static_cast<std::int32_t>(wanted->tv_nsec)};
+    std::int32_t k_left[2] = {0, 0};
+    long result = linux_syscall(SYS_NANOSLEEP, reinterpret_cast<long>(k), reinterpret_cast<long>(k_left));
+    if (left != nullptr) {
+        left->tv_sec = k_left[0];
+        left->tv_nsec = k_left[1];
+    }
+    return static_cast<int>(linux_result(result));
+}
+
+// mmap2 takes the offset in pages of 4096 bytes.
+void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
+    if (offset % 4096 != 0) {
+        errno = EINVAL;
+        return MAP_FAILED;
+    }
+    long result = linux_syscall(SYS_MMAP2, reinterpret_cast<long>(address), static_cast<long>(length), protection,
+                                flags, fd, static_cast<long>(offset / 4096));
+    // An address may look negative; only -4095 to -1 are errors.
+    if (result < 0 && result > -4096) {
+        linux_result(result);
+        return MAP_FAILED;
+    }
+    return reinterpret_cast<void*>(result);
+}
+
+int munmap(void* address, size_t length) {
+    return static_cast<int>(
+        linux_result(linux_syscall(SYS_MUNMAP, reinterpret_cast<long>(address), static_cast<long>(length))));
 }
 
 clock_t times(struct tms* buffer) {

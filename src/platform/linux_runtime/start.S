@@ -20,12 +20,16 @@ _start:
         b       .
         .size   _start, . - _start
 
-@ long linux_syscall(long number, long a, long b, long c, long d, long e, long f)
+#if !SIXBIT_LINUX_OLD_ABI
+@ long linux_kernel_call(long number, long a, long b, long c, long d, long e, long f)
 @ The EABI system call: number in r7, up to six arguments in r0 to r5, the
-@ result (or minus the error number) in r0.
-        .global linux_syscall
-        .type   linux_syscall, %function
-linux_syscall:
+@ result (or minus the error number) in r0. The old ABI's gate, whose
+@ numbers are part of the instruction, is gate_old_abi.cpp. linux_syscall,
+@ the name the runtime calls, is a weak alias: a test double of the devices
+@ may define it instead.
+        .global linux_kernel_call
+        .type   linux_kernel_call, %function
+linux_kernel_call:
         stmfd   sp!, {r4, r5, r7, lr}
         mov     r7, r0
         mov     r0, r1
@@ -37,7 +41,11 @@ linux_syscall:
         svc     #0
         ldmfd   sp!, {r4, r5, r7, lr}
         bx      lr
-        .size   linux_syscall, . - linux_syscall
+        .size   linux_kernel_call, . - linux_kernel_call
+        .weak   linux_syscall
+        .type   linux_syscall, %function
+        .set    linux_syscall, linux_kernel_call
+#endif
 
 @ The thread pointer for thread-local variables (errno and the C++ runtime's
 @ own): the compiler calls this helper, which may change r0 alone. The
@@ -57,8 +65,12 @@ __aeabi_read_tp:
         .global linux_signal_return
         .type   linux_signal_return, %function
 linux_signal_return:
+#if SIXBIT_LINUX_OLD_ABI
+        swi     #0x900000 + 119
+#else
         mov     r7, #119
         svc     #0
+#endif
         .size   linux_signal_return, . - linux_signal_return
 
 @ The full memory barrier that atomic operations call on ARMv4T, which has

@@ -6,10 +6,12 @@
 namespace {
 
 volatile sig_atomic_t signals_seen = 0;
+void (*volatile last_step)() = nullptr;
 
 void on_quit_signal(int sig) {
     if (signals_seen > 0) {
         // The second one: end now, as the signal itself would.
+        if (last_step != nullptr) last_step();
         signal(sig, SIG_DFL);
         raise(sig);
         return;
@@ -31,3 +33,5 @@ void catch_quit_signals() {
 }
 
 bool quit_signal_pending() { return signals_seen != 0; }
+
+void at_second_quit_signal(void (*step)()) { last_step = step; }

@@ -8,3 +8,7 @@
 void catch_quit_signals();
 // True once a quit signal has come (and from then on).
 bool quit_signal_pending();
+// A step the second quit signal runs before it ends the process (null: none):
+// a device put back as it was found. It runs in the signal handler, so it
+// may only make system calls.
+void at_second_quit_signal(void (*step)());
