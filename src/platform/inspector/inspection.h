@@ -57,7 +57,7 @@ struct InspectedTrack {
 
 // A cue of the whole script, for the strip: its track, its time and which
 // effect it runs (an index into Inspection::effects, for its colour).
-struct ScriptCue {
+struct StripCue {
     int track;
     std::int32_t start;
     std::int32_t end;
@@ -76,7 +76,7 @@ struct Inspection {
     const OverlayFont* font = nullptr;  // the text's font; null: no text
     std::vector<InspectedPicture> pictures;  // the work pictures, then the files the playing cues use
     std::vector<InspectedTrack> tracks;
-    std::vector<ScriptCue> script;           // every cue of every track
+    std::vector<StripCue> script;            // every cue of every track
     std::vector<std::string> effects;        // the effects' names, in order of their first cue
     std::vector<InspectedScene> scenes;
     std::int64_t build_ns = 0;               // what building this inspection cost

@@ -297,7 +297,7 @@ void draw_strip(const Target& t, const Metrics& m, const InspectorLayout& l, con
     }
     // Every cue as a bar of its effect's colour; the ones playing in this
     // frame lit up.
-    for (const ScriptCue& c : in.script) {
+    for (const StripCue& c : in.script) {
         if (c.track < 0 || c.track >= static_cast<int>(in.tracks.size())) continue;
         const int x0 = strip_x(l, in, c.start);
         const int x1 = std::max(strip_x(l, in, c.end), x0 + 1);
@@ -549,9 +549,18 @@ void draw_inspector(std::uint8_t* pixels, int pitch, const InspectorLayout& l, c
         if (at.picture >= 0) {
             status = pixel_readout(in.pictures[at.picture], at.x, at.y);
         } else if (cue >= 0) {
-            const ScriptCue& c = in.script[cue];
+            const StripCue& c = in.script[cue];
             const std::string name = c.effect >= 0 && c.effect < static_cast<int>(in.effects.size()) ? in.effects[c.effect] : "?";
-            status = "t" + std::to_string(c.track) + " " + name + "  " + inspector_seconds(c.start) + "-" + inspector_seconds(c.end);
+            // Built by appending: GCC 12's Release build sees a false overlap
+            // in a chain that starts from a literal.
+            status = "t";
+            status += std::to_string(c.track);
+            status += ' ';
+            status += name;
+            status += "  ";
+            status += inspector_seconds(c.start);
+            status += '-';
+            status += inspector_seconds(c.end);
         }
     }
     const int status_right = l.status.x + l.status.width;
@@ -592,7 +601,7 @@ int inspector_cue_at(const InspectorLayout& l, const Inspection& in, int x, int 
     if (!l.strip.holds(x, y) || in.tracks.empty()) return -1;
     const int track = (y - l.strip.y) * static_cast<int>(in.tracks.size()) / l.strip.height;
     for (int i = 0; i < static_cast<int>(in.script.size()); ++i) {
-        const ScriptCue& c = in.script[i];
+        const StripCue& c = in.script[i];
         if (c.track != track) continue;
         if (x >= strip_x(l, in, c.start) && x < std::max(strip_x(l, in, c.end), strip_x(l, in, c.start) + 1)) return i;
     }

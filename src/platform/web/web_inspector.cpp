@@ -172,7 +172,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_inspect_script() {
     }
     json += "],\"script\":[";
     for (std::size_t i = 0; i < in.script.size(); ++i) {
-        const ScriptCue& c = in.script[i];
+        const StripCue& c = in.script[i];
         json += (i == 0 ? "[" : ",[") + std::to_string(c.track) + "," + std::to_string(c.start) + "," +
                 std::to_string(c.end) + "," + std::to_string(c.effect) + "]";
     }
