@@ -516,6 +516,8 @@ const BandEffect* band_effect(EffectRender render) {
     return nullptr;
 }
 
+std::span<const BandEffect> band_forms() { return BAND_FORMS; }
+
 const char* effect_name(EffectRender render) {
     for (const Effect* e : EFFECTS_USED) {
         if (e->render == render) return e->name;

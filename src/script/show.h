@@ -2,6 +2,8 @@
 // and what the program needs to play them.
 #pragma once
 
+#include <span>
+
 #include "core/effect.h"
 #include "core/player.h"
 #include "pictures/slots.h"
@@ -40,5 +42,7 @@ void reset_show();
 const char* effect_name(EffectRender render);
 // The band form of a render's effect, or null when it renders whole.
 const BandEffect* band_effect(EffectRender render);
+// Every band form, for the test that holds each to its claims.
+std::span<const BandEffect> band_forms();
 // The whole show as the program plays it.
 Show sixbit_show();
