@@ -2,7 +2,8 @@
 # Sets everything up and runs every test, and runs every script the README
 # names at least briefly, so none can rot unseen:
 #   - the normal build and an AddressSanitizer + UndefinedBehaviorSanitizer
-#     build, each with its own tests;
+#     build, each with its own tests; the sanitizer build plays with the
+#     band runs on (SIXBIT_BAND_RUNS), as the ARM9 build does;
 #   - Release builds of the programs with GCC and with clang;
 #   - the PCX reader's fuzzer for a few seconds;
 #   - the ARM cross build's frames against the native ones, under qemu, and
@@ -90,7 +91,7 @@ serve_once() {
 # The builds the tests need stop the run when they fail.
 step "build (RelWithDebInfo)" configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 step "build with the sanitizers (Debug)" configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug \
-  -DSIXBIT_SANITIZE=ON -DSIXBIT_BENCH=OFF
+  -DSIXBIT_SANITIZE=ON -DSIXBIT_BENCH=OFF -DSIXBIT_BAND_RUNS=ON
 [ $status -eq 0 ] || { echo "test.sh: the builds failed"; exit 1; }
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0

@@ -69,7 +69,8 @@ constexpr Effect SWARM            = {swarm_init,           swarm_render,        
 // The effects whose renders can run in bands (core/effect.h), and how their
 // rows use the entry's src1, src2 and dst. The warps' and the swarm's rows
 // read no more of dst than they write (the glows add to the pixels they
-// touch).
+// touch). The player trusts these claims; tests/script/band_forms_test.cpp
+// checks them.
 constexpr BandUse ANY = BAND_READS_ANY;
 constexpr BandUse ROWS = BAND_ROWS_ONLY;
 constexpr BandUse WRITTEN = BAND_ROWS_WRITTEN;
@@ -84,6 +85,10 @@ constexpr BandEffect BAND_FORMS[] = {
     {swarm_render,      swarm_begin,      UNUSED,       UNUSED, WRITTEN, false},
     {paladjust_render,  paladjust_begin,  BAND_CHANGED, UNUSED, UNUSED,  false},
 };
+
+// Whether the show plays with band runs: where they pay, unless the build
+// says otherwise (SIXBIT_BAND_RUNS: -1 where they pay, 0 never, 1 always).
+constexpr bool PLAY_BAND_RUNS = SIXBIT_BAND_RUNS < 0 ? BAND_RUNS_PAY : SIXBIT_BAND_RUNS == 1;
 
 constexpr PictureId NONE = NO_PICTURE;
 
@@ -527,5 +532,5 @@ const char* effect_name(EffectRender render) {
 
 Show sixbit_show() {
     return {show_cursors, prepare_show, reset_show, picture_file, effect_name, SCENES,
-            static_cast<int>(sizeof SCENES / sizeof SCENES[0]), BAND_RUNS_PAY ? band_effect : nullptr};
+            static_cast<int>(sizeof SCENES / sizeof SCENES[0]), PLAY_BAND_RUNS ? band_effect : nullptr};
 }

@@ -23,7 +23,8 @@ struct Show {
     const Scene* scenes;
     int scene_count;
     // The band form of a render's effect, or null (core/player.h's Stage);
-    // null where band runs do not pay (kernels/kernels.h, BAND_RUNS_PAY).
+    // null where band runs do not pay (kernels/kernels.h, BAND_RUNS_PAY)
+    // unless the build plays them anyway (SIXBIT_BAND_RUNS).
     const BandEffect* (*band_effect)(EffectRender render);
 };
 
