@@ -21,6 +21,7 @@
 
 #include "kernels/checked_call.h"
 #include "kernels/kernels.h"
+#include "support/random.h"
 
 namespace {
 
@@ -32,21 +33,6 @@ int seed_count() {
     const int seeds = text != nullptr ? std::atoi(text) : 0;
     return seeds > 0 ? seeds : 256;
 }
-
-// xorshift32: the same sequence on every target.
-struct Random {
-    std::uint32_t state;
-    explicit Random(std::uint32_t seed) : state(seed * 0x9e3779b9u + 0x6d2b79f5u) { next(); }
-    std::uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-    // 0 .. n - 1
-    std::int32_t below(std::int32_t n) { return static_cast<std::int32_t>(next() % static_cast<std::uint32_t>(n)); }
-    bool one_in(std::int32_t n) { return below(n) == 0; }
-};
 
 // A word of one of the kinds a row meets: any bits, the show's 6-bit
 // components, components at or near 63 (the clamp), or black.

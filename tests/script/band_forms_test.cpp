@@ -26,21 +26,10 @@
 #include "effects/swarm.h"
 #include "effects/tile_effects.h"
 #include "script/show.h"
+#include "support/random.h"
 #include "support/test_support.h"
 
 namespace {
-
-// xorshift32, as the kernel checker's.
-struct Random {
-    std::uint32_t state;
-    explicit Random(std::uint32_t seed) : state(seed * 0x9e3779b9u + 0x6d2b79f5u) { next(); }
-    std::uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-};
 
 struct Shape {
     std::int32_t width, height, depth;
@@ -122,7 +111,9 @@ void fill(Bitmap* p, Random& random) {
     if (p->depth == DEPTH_TRUECOLOR) {
         for (std::int32_t i = 0; i < p->width * p->height; ++i) pixels32(p)[i] = random.next() & 0x3f3f3f3fu;
     } else {
-        for (std::int32_t i = 0; i < p->width * p->height; ++i) pixels8(p)[i] = static_cast<std::uint8_t>(random.next());
+        for (std::int32_t i = 0; i < p->width * p->height; ++i) {
+            pixels8(p)[i] = static_cast<std::uint8_t>(random.next());
+        }
         for (int i = 0; i < 256; ++i) p->palette[i] = p->base_palette[i] = random.next() & 0x3f3f3f3fu;
     }
 }
