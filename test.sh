@@ -30,6 +30,15 @@ scripts/install-deps.sh --tests --cross arm64
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export JOBS=$jobs
+# A compiler cache for this machine's repeated runs: a build folder made anew
+# (another clone or worktree, the package builds, which start from a fresh
+# copy of the sources every time) compiles only what differs from a build
+# made before. Paths are hashed from the top of the sources and the build
+# folder not at all, so every clone on the machine shares the cache.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache} CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+fi
 status=0
 timings=()
 failures=()
