@@ -5,7 +5,8 @@
 #     arm64 resolves to an arm64 package (scripts/check-cross-libs.sh), as
 #     the arm64 package build at the end needs;
 #   - the normal build and an AddressSanitizer + UndefinedBehaviorSanitizer
-#     build, each with its own tests;
+#     build, each with its own tests; the sanitizer build plays with the
+#     band runs on (SIXBIT_BAND_RUNS), as the ARM9 build does;
 #   - Release builds of the programs with GCC and with clang;
 #   - the program's window on a virtual X display without a window manager
 #     (its screenshot key's signs, fullscreen in the middle of the screen);
@@ -35,6 +36,15 @@ scripts/install-deps.sh --tests --cross arm64
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export JOBS=$jobs
+# A compiler cache for this machine's repeated runs: a build folder made anew
+# (another clone or worktree, the package builds, which start from a fresh
+# copy of the sources every time) compiles only what differs from a build
+# made before. Paths are hashed from the top of the sources and the build
+# folder not at all, so every clone on the machine shares the cache.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache} CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+fi
 status=0
 timings=()
 failures=()
@@ -99,7 +109,7 @@ step "the arm64 packages' libraries resolve (scripts/check-cross-libs.sh)" scrip
 # The builds the tests need stop the run when they fail.
 step "build (RelWithDebInfo)" configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 step "build with the sanitizers (Debug)" configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug \
-  -DSIXBIT_SANITIZE=ON -DSIXBIT_BENCH=OFF
+  -DSIXBIT_SANITIZE=ON -DSIXBIT_BENCH=OFF -DSIXBIT_BAND_RUNS=ON
 [ $status -eq 0 ] || { echo "test.sh: the builds failed"; exit 1; }
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0

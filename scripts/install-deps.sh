@@ -12,7 +12,8 @@
 #   --arm      the handheld-class cross build and qemu-user to run it, with
 #              GoogleTest's sources for its kernel checker
 #   --bench    valgrind, for the x86-64 instruction counts
-#   --tests    all of the above: what ./test.sh runs (with --cross arm64)
+#   --tests    all of the above and ccache: what ./test.sh runs (with --cross
+#              arm64)
 #   --cross ARCH  cross-building the Debian packages for ARCH (arm64, armhf):
 #              ARCH added to dpkg's architectures, crossbuild-essential-ARCH
 #              with ARCH's C++ runtime (libstdc++6:ARCH, which the package
@@ -53,7 +54,7 @@ while [ $# -gt 0 ]; do
     --fuzz) packages+=("${fuzz[@]}") ;;
     --arm) packages+=("${arm[@]}") ;;
     --bench) packages+=("${bench[@]}") ;;
-    --tests) packages+=("${web[@]}" "${browser[@]}" "${window[@]}" "${fuzz[@]}" "${arm[@]}" "${bench[@]}") ;;
+    --tests) packages+=("${web[@]}" "${browser[@]}" "${window[@]}" "${fuzz[@]}" "${arm[@]}" "${bench[@]}" ccache) ;;
     --cross)
       case "${2:-}" in
         arm64 | armhf) ;;

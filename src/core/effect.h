@@ -57,10 +57,11 @@ constexpr std::int32_t seconds(double s) {
 // most of what such a render costs. Every pixel gets the same value as the
 // renders one after another would give it. The player forms such runs from
 // consecutive renders whose effects have a band form (below), whose pictures
-// allow it and that share a picture's rows, and renders everything else
-// whole. A run pays where a render reads BAND_PAYING_ROWS or more rows of a
-// picture that one before it in the run read (and so left in the cache); one
-// that does not is drawn render after render, each whole.
+// allow it and that share a picture's rows, as one rule says
+// (core/band_runs.h), and renders everything else whole. A run pays where a
+// render reads BAND_PAYING_ROWS or more rows of a picture that one before it
+// in the run read (and so left in the cache); one that does not is drawn
+// render after render, each whole.
 constexpr std::int32_t BAND_PAYING_ROWS = 32;
 constexpr std::int32_t BAND_ROWS = 8;
 constexpr int BAND_DATA_WORDS = 4608;

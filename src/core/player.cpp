@@ -4,6 +4,7 @@
 // entry, the pending command and the demo time a paused show holds.
 #include "core/player.h"
 
+#include "core/band_runs.h"
 #include "core/clock.h"
 #include "core/controls.h"
 #include "core/music.h"
@@ -47,170 +48,6 @@ std::int32_t since_show_start() {
                                      static_cast<std::uint32_t>(show_start));
 }
 
-// The run of band renders gathered this frame, in track order, with the
-// pictures each uses and how.
-constexpr int MAX_RUN = 12;
-struct RunMember {
-    Bitmap* pictures[3];
-    BandUse uses[3];
-};
-BandPass run_passes[MAX_RUN];
-RunMember run_members[MAX_RUN];
-int run_length = 0;
-std::int32_t run_rows = 0;
-
-bool rows_only(BandUse use) { return use == BAND_ROWS_ONLY || use == BAND_ROWS_WRITTEN; }
-
-// Whether `later` may join the run: whether every pixel each pass reads
-// still has, band by band, the value it would have with the renders one
-// after another. Rows of the same picture used by both are fine (a band is
-// done by the earlier pass before the later one reaches it); a picture read
-// at other rows is not, where another pass writes its rows, nor is a picture
-// changed at the start that an earlier pass uses.
-bool may_join_run(const RunMember& later) {
-    for (int k = 0; k < run_length; ++k) {
-        const RunMember& earlier = run_members[k];
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j) {
-                const BandUse a = earlier.uses[i];
-                const BandUse b = later.uses[j];
-                if (earlier.pictures[i] == nullptr || earlier.pictures[i] != later.pictures[j]) continue;
-                if (a == BAND_UNUSED || b == BAND_UNUSED || a == BAND_CHANGED) continue;
-                if (rows_only(a) && rows_only(b)) continue;
-                if (a == BAND_READS_ANY && b == BAND_READS_ANY) continue;
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// Whether the member uses `picture` at the band's rows (read or written).
-bool uses_rows_of(const RunMember& m, const Bitmap* picture) {
-    for (int i = 0; i < 3; ++i) {
-        if (m.pictures[i] == picture && rows_only(m.uses[i])) return true;
-    }
-    return false;
-}
-
-// Whether `later` has business in the run: it uses no picture's rows, the
-// run uses none yet, or they share one. Passes that share nothing only
-// crowd each other out of the cache.
-bool shares_run(const RunMember& later) {
-    bool run_uses_rows = false;
-    for (int k = 0; k < run_length; ++k) {
-        for (int i = 0; i < 3; ++i) run_uses_rows = run_uses_rows || rows_only(run_members[k].uses[i]);
-    }
-    bool later_uses_rows = false;
-    for (int j = 0; j < 3; ++j) {
-        if (!rows_only(later.uses[j])) continue;
-        later_uses_rows = true;
-        for (int k = 0; k < run_length; ++k) {
-            if (uses_rows_of(run_members[k], later.pictures[j])) return true;
-        }
-    }
-    return !run_uses_rows || !later_uses_rows;
-}
-
-// Whether the run pays: a pass reads BAND_PAYING_ROWS rows or more of a
-// picture that a pass before it read (so that the band's lines are in the
-// cache).
-bool run_pays() {
-    for (int later = 1; later < run_length; ++later) {
-        const BandPass& reader = run_passes[later];
-        for (int j = 0; j < 3; ++j) {
-            if (run_members[later].uses[j] != BAND_ROWS_ONLY) continue;
-            for (int k = 0; k < later; ++k) {
-                const BandPass& before = run_passes[k];
-                const std::int32_t top = reader.top > before.top ? reader.top : before.top;
-                const std::int32_t end = reader.height < before.height ? reader.height : before.height;
-                if (end - top < BAND_PAYING_ROWS) continue;
-                for (int i = 0; i < 3; ++i) {
-                    if (run_members[k].uses[i] == BAND_ROWS_ONLY &&
-                        run_members[k].pictures[i] == run_members[later].pictures[j]) {
-                        return true;
-                    }
-                }
-            }
-        }
-    }
-    return false;
-}
-
-// Every pass's rows of a band, band by band down the pictures. Out of line,
-// so that the instruction counter books it under its own name.
-__attribute__((noinline)) void band_run_render() {
-    for (std::int32_t first = 0; first < run_rows; first += BAND_ROWS) {
-        const std::int32_t end = first + BAND_ROWS < run_rows ? first + BAND_ROWS : run_rows;
-        for (int k = 0; k < run_length; ++k) {
-            BandPass& pass = run_passes[k];
-            if (pass.rows != nullptr) pass.rows(pass, first, end);
-        }
-    }
-}
-
-// One pass's rows, all of them. Out of line, as band_run_render.
-__attribute__((noinline)) void pass_render(BandPass& pass) { pass.rows(pass, pass.top, pass.height); }
-
-// Draws the run: band by band where it pays, otherwise each pass's rows in
-// one go, pass after pass, as their renders would. The profiler gets the
-// time of a run drawn band by band in equal shares, one for each pass with
-// rows (timing each pass's rows of each band would read the clock a hundred
-// times a frame).
-void play_run() {
-    if (run_length == 0) return;
-    if (run_pays()) {
-        std::uintptr_t keys[MAX_RUN];
-        int with_rows = 0;
-        for (int k = 0; k < run_length; ++k) {
-            if (run_passes[k].rows != nullptr) keys[with_rows++] = run_passes[k].key;
-        }
-        profile_start();
-        band_run_render();
-        profile_stop_shared(keys, with_rows);
-    } else {
-        for (int k = 0; k < run_length; ++k) {
-            BandPass& pass = run_passes[k];
-            if (pass.rows == nullptr) continue;
-            profile_start();
-            pass_render(pass);
-            profile_stop_part(pass.key);
-        }
-    }
-    run_length = 0;
-    run_rows = 0;
-}
-
-// Adds the entry's render to the run when its effect has a band form and its
-// pictures allow; false: it is to be rendered whole.
-bool join_run(TimelineEntry* e, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t now) {
-    const BandEffect* form = stage.band_effect(e->render);
-    if (form == nullptr) return false;
-    const RunMember member = {{src1, src2, dst}, {form->src1, form->src2, form->dst}};
-    if (run_length == MAX_RUN || !may_join_run(member) || !shares_run(member)) play_run();
-    BandPass& pass = run_passes[run_length];
-    pass.rows = nullptr;
-    pass.take_add = nullptr;
-    pass.key = profile_key(e->render);
-    pass.top = 0;
-    pass.height = 0;
-    profile_start();
-    if (!form->begin(e->state, src1, src2, dst, now - e->start, e->end - e->start, &pass)) {
-        profile_stop_part(pass.key);  // the render that follows is the call
-        return false;
-    }
-    profile_stop(pass.key);
-    // An add of the picture that the pass just before draws: that pass adds
-    // each row as it draws it, so the picture is not read back.
-    if (form->adds_src2 && run_length > 0 && src1 == dst && src2 != dst) {
-        BandPass& before = run_passes[run_length - 1];
-        if (before.take_add != nullptr && before.take_add(before, src2, dst, pass.height)) pass.rows = nullptr;
-    }
-    run_members[run_length++] = member;
-    if (pass.height > run_rows) run_rows = pass.height;
-    return true;
-}
-
 void play_track(TimelineEntry** cursor, std::int32_t now) {
     TimelineEntry* e = *cursor;
     if (e->init_time == END_OF_TRACK) return;
@@ -236,9 +73,9 @@ void play_track(TimelineEntry** cursor, std::int32_t now) {
         Bitmap* src1 = stage.picture(e->src1);
         Bitmap* src2 = stage.picture(e->src2);
         Bitmap* dst = stage.picture(e->dst);
-        if (stage.band_effect != nullptr) {
-            if (join_run(e, src1, src2, dst, now)) return;
-            play_run();
+        if (stage.band_effect != nullptr && offer_to_run(stage.band_effect(e->render), e->state, src1, src2, dst,
+                                                         now - e->start, e->end - e->start, profile_key(e->render))) {
+            return;
         }
         profile_start();
         e->render(e->state, src1, src2, dst, now - e->start, e->end - e->start);

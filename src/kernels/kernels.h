@@ -1,8 +1,9 @@
 // The row kernels: the few loops that every frame spends its time in, each
 // with a plain C++ reference (name_c, in reference/) and the shape the target
-// runs (name, chosen by the build from the folder of the target:
-// x86_64/ for SSE2, aarch64/ for 64-bit ARM with NEON, arm/ for 32-bit ARM
-// in ARM mode, plain/ for the rest).
+// runs (name): the reference, or a faster shape where the target's folder
+// overrides it (x86_64/ for SSE2, aarch64/ for 64-bit ARM with NEON, arm/
+// for 32-bit ARM in ARM mode, plain/ for the rest, which overrides none; the
+// build picks the folder).
 // Every shape gives the reference's words for every input; the kernel
 // checker (tests/kernels) holds them to it on random inputs, on the host and
 // under qemu. The packed truecolor word is 0x00RRGGBB byte-swapped: the zero
@@ -127,5 +128,31 @@ inline void tile_band_add_by_parts(std::uint32_t* out, std::uint32_t* sum, std::
     for (std::int32_t r = 0; r < 8; ++r) Add(sum + r * width, out + r * width, sum + r * width, blocks * 8);
 }
 
-// The target's shapes: each kernel's name bound to one of them.
+// -- The kernels by name
+// Each name is bound to the target's shape where the target's
+// kernel_shapes.h overrides its reference, one line for each kernel it makes
+// faster, as
+//     template <> inline constexpr MixRow* target_shape<mix_row_c> = mix_row_neon;
+// and to the reference everywhere else, without a line. The binding is
+// made while compiling, so an effect calls the shape directly.
+template <auto Reference>
+inline constexpr decltype(Reference) target_shape = Reference;
+
 #include "kernel_shapes.h"
+
+inline constexpr ScreenRow* screen_row = target_shape<screen_row_c>;
+inline constexpr ScreenRow565* screen_row_565 = target_shape<screen_row_565_c>;
+inline constexpr AddClampedRow* add_clamped_row = target_shape<add_clamped_row_c>;
+inline constexpr AddColourRow* add_colour_row = target_shape<add_colour_row_c>;
+inline constexpr MixRow* mix_row = target_shape<mix_row_c>;
+inline constexpr DrawGlow* draw_glow = target_shape<draw_glow_c>;
+inline constexpr BlurRow* blur_row = target_shape<blur_row_c>;
+inline constexpr RiseBlur* rise_blur = target_shape<rise_blur_c>;
+inline constexpr BackgroundRow* background_row = target_shape<background_row_c>;
+inline constexpr TileBand* tile_band = target_shape<tile_band_c>;
+inline constexpr TileBandAdd* tile_band_add = target_shape<tile_band_add_c>;
+inline constexpr RotozoomClut* rotozoom_clut = target_shape<rotozoom_clut_c>;
+inline constexpr TextureSpan* texture_span = target_shape<texture_span_c>;
+inline constexpr ZeroBytes* zero_bytes = target_shape<zero_bytes_c>;
+inline constexpr FadeRow* fade_row = target_shape<fade_row_c>;
+inline constexpr FadeRowClut* fade_row_clut = target_shape<fade_row_clut_c>;

@@ -21,7 +21,8 @@ namespace {
 // The effects whose renders can run in bands (core/effect.h), and how their
 // rows use the entry's src1, src2 and dst. The warps' and the swarm's rows
 // read no more of dst than they write (the glows add to the pixels they
-// touch).
+// touch). The player trusts these claims; tests/script/band_forms_test.cpp
+// checks them.
 constexpr BandUse ANY = BAND_READS_ANY;
 constexpr BandUse ROWS = BAND_ROWS_ONLY;
 constexpr BandUse WRITTEN = BAND_ROWS_WRITTEN;
@@ -36,6 +37,10 @@ constexpr BandEffect BAND_FORMS[] = {
     {swarm_render,      swarm_begin,      UNUSED,       UNUSED, WRITTEN, false},
     {paladjust_render,  paladjust_begin,  BAND_CHANGED, UNUSED, UNUSED,  false},
 };
+
+// Whether the show plays with band runs: where they pay, unless the build
+// says otherwise (SIXBIT_BAND_RUNS: -1 where they pay, 0 never, 1 always).
+constexpr bool PLAY_BAND_RUNS = SIXBIT_BAND_RUNS < 0 ? BAND_RUNS_PAY : SIXBIT_BAND_RUNS == 1;
 
 constexpr PictureId NONE = NO_PICTURE;
 
@@ -508,6 +513,8 @@ const BandEffect* band_effect(EffectRender render) {
     return nullptr;
 }
 
+std::span<const BandEffect> band_forms() { return BAND_FORMS; }
+
 const char* effect_name(EffectRender render) {
     for (const Effect* e : EFFECTS_USED) {
         if (e->render == render) return e->name;
@@ -521,5 +528,5 @@ const char* show_track_title(int track) { return track >= 0 && track < SHOW_TRAC
 
 Show sixbit_show() {
     return {show_cursors, prepare_show, reset_show, picture_file, effect_name, SCENES,
-            static_cast<int>(sizeof SCENES / sizeof SCENES[0]), BAND_RUNS_PAY ? band_effect : nullptr};
+            static_cast<int>(sizeof SCENES / sizeof SCENES[0]), PLAY_BAND_RUNS ? band_effect : nullptr};
 }

@@ -23,7 +23,8 @@ struct Show {
     const Scene* scenes;
     int scene_count;
     // The band form of a render's effect, or null (core/player.h's Stage);
-    // null where band runs do not pay (kernels/kernels.h, BAND_RUNS_PAY).
+    // null where band runs do not pay (kernels/kernels.h, BAND_RUNS_PAY)
+    // unless the build plays them anyway (SIXBIT_BAND_RUNS).
     const BandEffect* (*band_effect)(EffectRender render);
 };
 
@@ -42,6 +43,8 @@ void reset_show();
 const char* effect_name(EffectRender render);
 // The band form of a render's effect, or null when it renders whole.
 const BandEffect* band_effect(EffectRender render);
+// Every band form, for the test that holds each to its claims.
+std::span<const BandEffect> band_forms();
 // The whole show as the program plays it.
 Show sixbit_show();
 

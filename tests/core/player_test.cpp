@@ -424,8 +424,8 @@ TEST_F(PlayerTest, MusicPausesWithTheShowAndFollowsSeeks) {
 
 }  // namespace
 
-// Band renders (core/effect.h). Five kinds, each logging its start and its
-// rows: W draws picture dst's rows and takes over an add of them; A adds
+// Band renders (core/effect.h). Five kinds, each logging its init, start,
+// rows and done: W draws picture dst's rows and takes over an add of them; A adds
 // src2's rows into dst = src1; B adds src1's rows into dst's; R reads src1
 // at any rows and adds into dst's rows; C changes src1 as a whole at its
 // start.
@@ -467,8 +467,14 @@ const BandEffect* band_kind(EffectRender render) {
     }
     return nullptr;
 }
-TimelineEntry band_entry(EffectRender render, std::int32_t src1, std::int32_t src2, std::int32_t dst) {
-    return {0, 0, seconds(10), record_init, render, record_done, src1, src2, dst, &entry_ids[0], 0};
+EffectState band_init(void*, Bitmap*, Bitmap*, std::int32_t) {
+    band_log.push_back("init");
+    return 1;
+}
+void band_done(EffectState) { band_log.push_back("done"); }
+TimelineEntry band_entry(EffectRender render, std::int32_t src1, std::int32_t src2, std::int32_t dst,
+                         double start_s = 0, double end_s = 10) {
+    return {0, seconds(start_s), seconds(end_s), band_init, render, band_done, src1, src2, dst, nullptr, 0};
 }
 
 // The second frame's log (the first initialises every entry, and the run so
@@ -573,4 +579,20 @@ TEST_F(PlayerTest, AShowTakenInPlacePlaysOnAtTheSameTime) {
     EXPECT_EQ(render_times(0), (std::vector<std::int32_t>{held}));
     EXPECT_EQ(demo_time, held);
     paused = false;
+}
+
+TEST_F(PlayerTest, BandRunIsDrawnBeforeAnEntryIsInitialisedOrFinished) {
+    // An init or a done may touch what the run's rows use: W's rows come
+    // before the first B's init in the first frame and before its done in
+    // the second, which initialises the second B.
+    TimelineEntry w[] = {band_entry(band_whole<'W'>, -1, -1, 1), END};
+    TimelineEntry b[] = {band_entry(band_whole<'B'>, 1, -1, 0, 0, 1), band_entry(band_whole<'B'>, 1, -1, 0, 1, 10),
+                         END};
+    TimelineEntry* list[] = {w, b, nullptr};
+    band_log.clear();
+    show_until = seconds(1.5);
+    player_setup({list, band_picture, log_present, nullptr, 0, nullptr, 0, band_kind});
+    run_timeline();
+    EXPECT_EQ(band_log, (std::vector<std::string>{"init", "begin W", "W0", "init", "begin B", "B0", "|", "begin W",
+                                                  "W0", "done", "init", "begin B", "B0", "|"}));
 }

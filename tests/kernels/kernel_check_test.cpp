@@ -19,7 +19,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "kernels/checked_call.h"
 #include "kernels/kernels.h"
+#include "support/random.h"
 
 namespace {
 
@@ -31,21 +33,6 @@ int seed_count() {
     const int seeds = text != nullptr ? std::atoi(text) : 0;
     return seeds > 0 ? seeds : 256;
 }
-
-// xorshift32: the same sequence on every target.
-struct Random {
-    std::uint32_t state;
-    explicit Random(std::uint32_t seed) : state(seed * 0x9e3779b9u + 0x6d2b79f5u) { next(); }
-    std::uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-    // 0 .. n - 1
-    std::int32_t below(std::int32_t n) { return static_cast<std::int32_t>(next() % static_cast<std::uint32_t>(n)); }
-    bool one_in(std::int32_t n) { return below(n) == 0; }
-};
 
 // A word of one of the kinds a row meets: any bits, the show's 6-bit
 // components, components at or near 63 (the clamp), or black.
@@ -176,13 +163,122 @@ TEST(KernelCheck, NamesTheShapesItChecks) {
     SUCCEED();
 }
 
+// The checked call itself, on functions that each change one register the
+// convention says a function must keep, and on two that keep them all (one
+// of which changes every register it may).
+#if defined(__arm__)
+#if defined(__ARM_FP)
+#define KEPT_REGISTERS(X) X(r4) X(r5) X(r6) X(r7) X(r8) X(r9) X(r10) X(r11) X(sp) \
+    X(d8) X(d9) X(d10) X(d11) X(d12) X(d13) X(d14) X(d15)
+#else
+#define KEPT_REGISTERS(X) X(r4) X(r5) X(r6) X(r7) X(r8) X(r9) X(r10) X(r11) X(sp)
+#endif
+asm(R"(
+    .text
+    .align 2
+    .arm
+    .irp n, 4, 5, 6, 7, 8, 9, 10, 11
+    .global sixbit_changes_r\n
+sixbit_changes_r\n:
+    mov r\n, #0
+    bx lr
+    .endr
+    .global sixbit_changes_sp
+sixbit_changes_sp:
+    sub sp, sp, #8
+    bx lr
+    .global sixbit_keeps_all
+sixbit_keeps_all:
+    bx lr
+    .global sixbit_changes_scratch
+sixbit_changes_scratch:
+    mov r0, #0
+    mov r1, #0
+    mov r2, #0
+    mov r3, #0
+    mov r12, #0
+    bx lr
+)"
+#if defined(__ARM_FP)
+    R"(
+    .irp n, 8, 9, 10, 11, 12, 13, 14, 15
+    .global sixbit_changes_d\n
+sixbit_changes_d\n:
+    vmov d\n, r0, r1
+    bx lr
+    .endr
+)"
+#endif
+);
+#elif defined(__aarch64__)
+#define KEPT_REGISTERS(X) X(x19) X(x20) X(x21) X(x22) X(x23) X(x24) X(x25) X(x26) X(x27) X(x28) X(x29) X(sp) \
+    X(d8) X(d9) X(d10) X(d11) X(d12) X(d13) X(d14) X(d15)
+asm(R"(
+    .text
+    .align 2
+    .irp n, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29
+    .global sixbit_changes_x\n
+sixbit_changes_x\n:
+    mov x\n, #0
+    ret
+    .endr
+    .irp n, 8, 9, 10, 11, 12, 13, 14, 15
+    .global sixbit_changes_d\n
+sixbit_changes_d\n:
+    movi d\n, #0
+    ret
+    .endr
+    .global sixbit_changes_sp
+sixbit_changes_sp:
+    sub sp, sp, #16
+    ret
+    .global sixbit_keeps_all
+sixbit_keeps_all:
+    ret
+    .global sixbit_changes_scratch
+sixbit_changes_scratch:
+    .irp n, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17
+    mov x\n, #0
+    .endr
+    .irp n, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
+    movi v\n\().2d, #0
+    .endr
+    ret
+)");
+#endif
+
+#if SIXBIT_CHECKED_CALLS
+#define DECLARE_CHANGER(name) extern "C" void sixbit_changes_##name();
+KEPT_REGISTERS(DECLARE_CHANGER)
+extern "C" void sixbit_keeps_all();
+extern "C" void sixbit_changes_scratch();
+#endif
+
+TEST(KernelCheck, CheckedCallsNameEveryRegisterACallDoesNotKeep) {
+#if SIXBIT_CHECKED_CALLS
+    const std::uintptr_t words[8] = {};
+    const struct {
+        void (*function)();
+        const char* kept;
+    } cases[] = {
+#define CHANGER_CASE(name) {sixbit_changes_##name, #name},
+        KEPT_REGISTERS(CHANGER_CASE)
+        {sixbit_keeps_all, ""},
+        {sixbit_changes_scratch, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kept_register_names(sixbit_checked_call(c.function, words)), c.kept);
+#else
+    GTEST_SKIP() << "plain calls on this target";
+#endif
+}
+
 TEST(KernelCheck, ScreenRow) {
     for_each_seed([](Random& random) {
         const auto picture = words(random, PICTURE_WIDTH);
         Guarded<std::uint32_t> source(picture, random.below(4));
         Guarded<std::uint32_t> got(std::vector<std::uint32_t>(2 * PICTURE_WIDTH, 0), random.below(4));
         Guarded<std::uint32_t> want = got;
-        screen_row(got.data(), source.data());
+        CALL_SHAPE(screen_row, got.data(), source.data());
         screen_row_c(want.data(), source.data());
         ASSERT_TRUE(same_output(got, want));
     });
@@ -194,7 +290,7 @@ TEST(KernelCheck, ScreenRow565) {
         Guarded<std::uint32_t> source(picture, random.below(4));
         Guarded<std::uint32_t> got(std::vector<std::uint32_t>(PICTURE_WIDTH, 0), random.below(4));
         Guarded<std::uint32_t> want = got;
-        screen_row_565(got.data(), source.data());
+        CALL_SHAPE(screen_row_565, got.data(), source.data());
         screen_row_565_c(want.data(), source.data());
         ASSERT_TRUE(same_output(got, want));
     });
@@ -210,12 +306,11 @@ TEST(KernelCheck, AddClampedRowApartAndInPlace) {
         Guarded<std::uint32_t> got_a(a, phase), got_b(b, random.below(4));
         Guarded<std::uint32_t> got_d(words(random, count), random.below(4));
         Guarded<std::uint32_t> want_a = got_a, want_b = got_b, want_d = got_d;
-        auto run = [form, count](AddClampedRow* kernel, Guarded<std::uint32_t>& x, Guarded<std::uint32_t>& y,
-                                 Guarded<std::uint32_t>& d) {
-            kernel(x.data(), y.data(), form == 0 ? d.data() : form == 1 ? x.data() : y.data(), count);
+        auto out = [form](Guarded<std::uint32_t>& x, Guarded<std::uint32_t>& y, Guarded<std::uint32_t>& d) {
+            return form == 0 ? d.data() : form == 1 ? x.data() : y.data();
         };
-        run(add_clamped_row, got_a, got_b, got_d);
-        run(add_clamped_row_c, want_a, want_b, want_d);
+        CALL_SHAPE(add_clamped_row, got_a.data(), got_b.data(), out(got_a, got_b, got_d), count);
+        add_clamped_row_c(want_a.data(), want_b.data(), out(want_a, want_b, want_d), count);
         ASSERT_TRUE(same_output(got_a, want_a)) << "form " << form;
         ASSERT_TRUE(same_output(got_b, want_b)) << "form " << form;
         ASSERT_TRUE(same_output(got_d, want_d)) << "form " << form;
@@ -234,7 +329,7 @@ TEST(KernelCheck, AddClampedRowOnEveryBytePair) {
     }
     const auto count = static_cast<std::int32_t>(a.size());
     Guarded<std::uint32_t> got(a, 1), want(a, 1);
-    add_clamped_row(got.data(), b.data(), got.data(), count);
+    CALL_SHAPE(add_clamped_row, got.data(), b.data(), got.data(), count);
     add_clamped_row_c(want.data(), b.data(), want.data(), count);
     EXPECT_TRUE(same_output(got, want));
 }
@@ -246,7 +341,7 @@ TEST(KernelCheck, AddColourRow) {
         Guarded<std::uint8_t> s(indices(random, width), random.below(16));
         Guarded<std::uint32_t> got(words(random, width), random.below(4));
         Guarded<std::uint32_t> want = got;
-        add_colour_row(s.data(), got.data(), width, colours.data());
+        CALL_SHAPE(add_colour_row, s.data(), got.data(), width, colours.data());
         add_colour_row_c(s.data(), want.data(), width, colours.data());
         ASSERT_TRUE(same_output(got, want)) << "width " << width << ", table[0] " << colours[0];
     });
@@ -266,7 +361,7 @@ TEST(KernelCheck, MixRow) {
                                  random.below(16));
         Guarded<std::uint32_t> got(words(random, width), random.below(4));
         Guarded<std::uint32_t> want = got;
-        mix_row(s1.data(), s2.data(), got.data(), width, table1.data(), table2.data());
+        CALL_SHAPE(mix_row, s1.data(), s2.data(), got.data(), width, table1.data(), table2.data());
         mix_row_c(s1.data(), s2.data(), want.data(), width, table1.data(), table2.data());
         ASSERT_TRUE(same_output(got, want)) << "width " << width;
     });
@@ -278,7 +373,7 @@ TEST(KernelCheck, DrawGlow) {
         const auto additions = words(random, 9);
         Guarded<std::uint32_t> got(words(random, 2 * stride + 3), random.below(4));
         Guarded<std::uint32_t> want = got;
-        draw_glow(got.data(), stride, additions.data());
+        CALL_SHAPE(draw_glow, got.data(), stride, additions.data());
         draw_glow_c(want.data(), stride, additions.data());
         ASSERT_TRUE(same_output(got, want)) << "stride " << stride;
     });
@@ -292,7 +387,7 @@ TEST(KernelCheck, BlurRowApartAndInPlace) {
         Guarded<std::uint32_t> b(words(random, width), random.below(4));
         Guarded<std::uint32_t> got_d(words(random, width), random.below(4));
         Guarded<std::uint32_t> want_a = got_a, want_d = got_d;
-        blur_row(got_a.data(), b.data(), in_place ? got_a.data() : got_d.data(), width);
+        CALL_SHAPE(blur_row, got_a.data(), b.data(), in_place ? got_a.data() : got_d.data(), width);
         blur_row_c(want_a.data(), b.data(), in_place ? want_a.data() : want_d.data(), width);
         ASSERT_TRUE(same_output(got_a, want_a)) << "width " << width << (in_place ? " in place" : "");
         ASSERT_TRUE(same_output(got_d, want_d)) << "width " << width;
@@ -312,7 +407,7 @@ TEST(KernelCheck, RiseBlurApartAndInPlace) {
         const int phase = random.one_in(2) ? 0 : random.below(4);
         Guarded<std::uint8_t> got_src(picture, phase), got_dst(std::vector<std::uint8_t>(picture.size(), 7), phase);
         Guarded<std::uint8_t> want_src = got_src, want_dst = got_dst;
-        rise_blur(got_src.data(), in_place ? got_src.data() : got_dst.data(), width, height);
+        CALL_SHAPE(rise_blur, got_src.data(), in_place ? got_src.data() : got_dst.data(), width, height);
         rise_blur_c(want_src.data(), in_place ? want_src.data() : want_dst.data(), width, height);
         ASSERT_TRUE(same_output(got_src, want_src)) << width << "x" << height << (in_place ? " in place" : "");
         ASSERT_TRUE(same_output(got_dst, want_dst)) << width << "x" << height;
@@ -330,7 +425,7 @@ TEST(KernelCheck, BackgroundRow) {
         Guarded<std::int32_t> pairs(columns, random.below(4));
         Guarded<std::uint32_t> got(std::vector<std::uint32_t>(static_cast<std::size_t>(width), 0), random.below(4));
         Guarded<std::uint32_t> want = got;
-        background_row(got.data(), width, rows.data(), rows.data() + 128, pairs.data(), fade_out.data(),
+        CALL_SHAPE(background_row, got.data(), width, rows.data(), rows.data() + 128, pairs.data(), fade_out.data(),
                        fade_in.data());
         background_row_c(want.data(), width, rows.data(), rows.data() + 128, pairs.data(), fade_out.data(),
                          fade_in.data());
@@ -359,7 +454,7 @@ TEST(KernelCheck, TileBandAloneAndWithItsSum) {
         const GridPoint* bottom = top + blocks + 1;
         Guarded<std::uint32_t> got(std::vector<std::uint32_t>(static_cast<std::size_t>(8 * width), 0), random.below(4));
         Guarded<std::uint32_t> want = got;
-        tile_band(got.data(), width, blocks, map.data(), palette.data(), top, bottom);
+        CALL_SHAPE(tile_band, got.data(), width, blocks, map.data(), palette.data(), top, bottom);
         tile_band_c(want.data(), width, blocks, map.data(), palette.data(), top, bottom);
         ASSERT_TRUE(same_output(got, want)) << blocks << " blocks, width " << width;
 
@@ -370,7 +465,8 @@ TEST(KernelCheck, TileBandAloneAndWithItsSum) {
         Guarded<std::uint32_t> want_out = got_out;
         Guarded<std::uint32_t> got_sum(words(random, 8 * width), random.below(4));
         Guarded<std::uint32_t> want_sum = got_sum;
-        tile_band_add(got_out.data(), got_sum.data(), width, blocks, map.data(), palette.data(), top, bottom);
+        CALL_SHAPE(tile_band_add, got_out.data(), got_sum.data(), width, blocks, map.data(), palette.data(), top,
+                   bottom);
         tile_band_add_c(want_out.data(), want_sum.data(), width, blocks, map.data(), palette.data(), top, bottom);
         ASSERT_TRUE(same_output(got_out, want_out)) << "with its sum: " << blocks << " blocks, width " << width;
         ASSERT_TRUE(same_output(got_sum, want_sum)) << "the sum: " << blocks << " blocks, width " << width;
@@ -391,7 +487,8 @@ TEST(KernelCheck, RotozoomClut) {
         Guarded<std::uint32_t> got(std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0),
                                    random.below(4));
         Guarded<std::uint32_t> want = got;
-        rotozoom_clut(got.data(), width, height, source.data(), palette.data(), columns.data(), rows.data());
+        CALL_SHAPE(rotozoom_clut, got.data(), width, height, source.data(), palette.data(), columns.data(),
+                   rows.data());
         rotozoom_clut_c(want.data(), width, height, source.data(), palette.data(), columns.data(), rows.data());
         ASSERT_TRUE(same_output(got, want)) << width << "x" << height;
     });
@@ -407,7 +504,7 @@ TEST(KernelCheck, TextureSpan) {
         for (auto& v : values) v = random.one_in(2) ? random.next() : random.next() & 0x3ffffu;
         Guarded<std::uint8_t> got(std::vector<std::uint8_t>(static_cast<std::size_t>(len), 0), random.below(16));
         Guarded<std::uint8_t> want = got;
-        texture_span(got.data(), texture.data(), len, values[0], values[1], values[2], values[3]);
+        CALL_SHAPE(texture_span, got.data(), texture.data(), len, values[0], values[1], values[2], values[3]);
         texture_span_c(want.data(), texture.data(), len, values[0], values[1], values[2], values[3]);
         ASSERT_TRUE(same_output(got, want)) << "length " << len;
     });
@@ -420,7 +517,7 @@ TEST(KernelCheck, ZeroBytes) {
         for (auto& b : bytes) b = static_cast<std::uint8_t>(random.next() | 1);
         Guarded<std::uint8_t> got(bytes, random.below(16));
         Guarded<std::uint8_t> want = got;
-        zero_bytes(got.data(), count);
+        CALL_SHAPE(zero_bytes, got.data(), count);
         zero_bytes_c(want.data(), count);
         ASSERT_TRUE(same_output(got, want)) << "count " << count;
     });
@@ -443,8 +540,8 @@ TEST(KernelCheck, FadeRowApartAndInPlace) {
         Guarded<std::uint32_t> got_under(words(random, width), random.below(4));
         Guarded<std::uint32_t> got_out(words(random, width), random.below(4));
         Guarded<std::uint32_t> want_under = got_under, want_out = got_out;
-        fade_row(in_place ? got_under.data() : got_out.data(), got_under.data(), over.data(), weight, step, width,
-                 fade_table().data());
+        CALL_SHAPE(fade_row, in_place ? got_under.data() : got_out.data(), got_under.data(), over.data(), weight, step,
+                   width, fade_table().data());
         fade_row_c(in_place ? want_under.data() : want_out.data(), want_under.data(), over.data(), weight, step, width,
                    fade_table().data());
         ASSERT_TRUE(same_output(got_under, want_under)) << "width " << width << (in_place ? " in place" : "");
@@ -463,8 +560,8 @@ TEST(KernelCheck, FadeRowClutApartAndInPlace) {
         Guarded<std::uint32_t> got_under(words(random, width), random.below(4));
         Guarded<std::uint32_t> got_out(words(random, width), random.below(4));
         Guarded<std::uint32_t> want_under = got_under, want_out = got_out;
-        fade_row_clut(in_place ? got_under.data() : got_out.data(), got_under.data(), over.data(), palette.data(),
-                      weight, step, width, fade_table().data());
+        CALL_SHAPE(fade_row_clut, in_place ? got_under.data() : got_out.data(), got_under.data(), over.data(),
+                   palette.data(), weight, step, width, fade_table().data());
         fade_row_clut_c(in_place ? want_under.data() : want_out.data(), want_under.data(), over.data(),
                         palette.data(), weight, step, width, fade_table().data());
         ASSERT_TRUE(same_output(got_under, want_under)) << "width " << width << (in_place ? " in place" : "");

@@ -1,10 +1,16 @@
 // The kernels on 32-bit ARM in ARM mode: assembly where load and store
 // multiple (LDM/STM, up to four words an instruction, which the compiler does
-// not use for these loops) or a whole function's registers pay, the
-// references elsewhere. ARMv4T instructions only: the handheld's ARM9. The
-// kernels written wholly in assembly are declared by their assembly names,
-// so the effects call them directly.
+// not use for these loops) or a whole function's registers pay; the other
+// kernels are their references. ARMv4T instructions only: the handheld's
+// ARM9. The kernels written wholly in assembly are declared by their
+// assembly names, so the effects call them directly.
 #pragma once
+
+constexpr const char* KERNEL_TARGET = "32-bit ARM";
+// Band runs (core/effect.h) pay here: the ARM9's 16 KB data cache does
+// not take in the lines a store misses, so a picture drawn by one render and
+// read by the next is read from memory again; band by band it is not.
+constexpr bool BAND_RUNS_PAY = true;
 
 ScreenRow screen_row_arm asm("sixbit_screen_row_arm");
 ScreenRow565 screen_row_565_arm asm("sixbit_screen_row_565_arm");
@@ -21,25 +27,17 @@ TextureSpan texture_span_arm asm("sixbit_texture_span_arm");
 ZeroBytes zero_bytes_arm asm("sixbit_zero_bytes_arm");
 FadeRowClut fade_row_clut_arm;
 
-constexpr const char* KERNEL_TARGET = "32-bit ARM";
-// Band runs (core/effect.h) pay here: the ARM9's 16 KB data cache does
-// not take in the lines a store misses, so a picture drawn by one render and
-// read by the next is read from memory again; band by band it is not.
-constexpr bool BAND_RUNS_PAY = true;
-
-inline constexpr ScreenRow* screen_row = screen_row_arm;
-inline constexpr ScreenRow565* screen_row_565 = screen_row_565_arm;
-inline constexpr AddClampedRow* add_clamped_row = add_clamped_row_arm;
-inline constexpr AddColourRow* add_colour_row = add_colour_row_arm;
-inline constexpr MixRow* mix_row = mix_row_arm;
-inline constexpr DrawGlow* draw_glow = draw_glow_arm;
-inline constexpr BlurRow* blur_row = blur_row_arm;
-inline constexpr RiseBlur* rise_blur = rise_blur_arm;
-inline constexpr BackgroundRow* background_row = background_row_arm;
-inline constexpr TileBand* tile_band = tile_band_arm;
-inline constexpr TileBandAdd* tile_band_add = tile_band_add_arm;
-inline constexpr RotozoomClut* rotozoom_clut = rotozoom_clut_c;
-inline constexpr TextureSpan* texture_span = texture_span_arm;
-inline constexpr ZeroBytes* zero_bytes = zero_bytes_arm;
-inline constexpr FadeRow* fade_row = fade_row_c;
-inline constexpr FadeRowClut* fade_row_clut = fade_row_clut_arm;
+template <> inline constexpr ScreenRow* target_shape<screen_row_c> = screen_row_arm;
+template <> inline constexpr ScreenRow565* target_shape<screen_row_565_c> = screen_row_565_arm;
+template <> inline constexpr AddClampedRow* target_shape<add_clamped_row_c> = add_clamped_row_arm;
+template <> inline constexpr AddColourRow* target_shape<add_colour_row_c> = add_colour_row_arm;
+template <> inline constexpr MixRow* target_shape<mix_row_c> = mix_row_arm;
+template <> inline constexpr DrawGlow* target_shape<draw_glow_c> = draw_glow_arm;
+template <> inline constexpr BlurRow* target_shape<blur_row_c> = blur_row_arm;
+template <> inline constexpr RiseBlur* target_shape<rise_blur_c> = rise_blur_arm;
+template <> inline constexpr BackgroundRow* target_shape<background_row_c> = background_row_arm;
+template <> inline constexpr TileBand* target_shape<tile_band_c> = tile_band_arm;
+template <> inline constexpr TileBandAdd* target_shape<tile_band_add_c> = tile_band_add_arm;
+template <> inline constexpr TextureSpan* target_shape<texture_span_c> = texture_span_arm;
+template <> inline constexpr ZeroBytes* target_shape<zero_bytes_c> = zero_bytes_arm;
+template <> inline constexpr FadeRowClut* target_shape<fade_row_clut_c> = fade_row_clut_arm;

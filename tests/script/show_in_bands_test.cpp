@@ -33,7 +33,7 @@ std::vector<std::uint64_t> play(const Show& show, const BandEffect* (*band_form)
     return frames;
 }
 
-TEST(BandRuns, TheWholeShowGivesTheFramesOfWholeRenders) {
+TEST(ShowInBands, EveryFrameIsTheFrameOfWholeRenders) {
     ASSERT_EQ(chdir(data_dir().c_str()), 0);
     const Show show = sixbit_show();
     init_display();
