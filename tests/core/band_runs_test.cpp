@@ -26,6 +26,7 @@ constexpr BandEffect CROSSFADE = {nullptr, nullptr, ANY, ANY, ROWS, false};     
 constexpr BandEffect GLOWS = {nullptr, nullptr, UNUSED, UNUSED, WRITTEN, false};  // the swarm
 constexpr BandEffect PALETTE = {nullptr, nullptr, CHANGED, UNUSED, UNUSED, false};
 constexpr BandEffect BLEND = {nullptr, nullptr, ROWS, UNUSED, ROWS, false};       // src1's rows into dst's
+constexpr BandEffect FILTER = {nullptr, nullptr, ROWS, UNUSED, WRITTEN, false};    // src1's rows drawn over dst's
 
 // Pictures by number, -1 for none: the rule only tells them apart.
 int picture_cells[4];
@@ -65,6 +66,10 @@ TEST(BandRuns, TheRuleCaseByCase) {
         // Picture 1 drawn at its rows, after a pass that reads it at any.
         {"draws the rows of what an earlier pass reads at any rows",
          {render(&COPY, 1, -1, 0)}, render(&BLEND, 0, -1, 1), RunStep::NEW_RUN},
+        // Picture 1 drawn at its rows by a pass that reads nothing of it,
+        // picture 0's rows shared by both.
+        {"draws, unread, the rows of what an earlier pass reads at any rows",
+         {render(&COPY, 1, -1, 0)}, render(&FILTER, 0, -1, 1), RunStep::NEW_RUN},
         {"reads at any rows what an earlier pass reads at its rows",
          {render(&BLEND, 1, -1, 0)}, render(&CROSSFADE, 2, 1, 0), RunStep::NEW_RUN},
         {"reads at any rows what an earlier pass reads at any rows",
