@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/edit_distance.h"
 #include "core/player.h"
 
 namespace {
@@ -129,22 +130,6 @@ const OptionRule RULES[] = {
     {"--version", false, [](Options& o, const char*) -> const char* { o.version = true; return nullptr; }},
 };
 
-// Edit distance, for naming the option a mistyped one was meant to be.
-std::size_t distance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // The known option a mistyped one was most likely meant to be, or "" when
 // none is close: at most two edits, and fewer than half the word's letters
 // (so "--bogus" is no near miss of "--shots"). Case is not an edit.
@@ -156,7 +141,7 @@ std::string nearest_option(const std::string& word) {
     const char* best = nullptr;
     std::size_t best_distance = static_cast<std::size_t>(-1);
     for (const OptionRule& rule : RULES) {
-        std::size_t d = distance(folded(word), folded(rule.name));
+        std::size_t d = edit_distance(folded(word), folded(rule.name));
         if (d < best_distance) {
             best_distance = d;
             best = rule.name;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <map>
 
+#include "core/edit_distance.h"
+
 namespace {
 
 constexpr int LONGEST_TEXT = 80;  // a title or a scene's name
@@ -126,21 +128,6 @@ bool tokens_of(const std::string& line, int number, std::vector<Token>* out, Scr
         i = end;
     }
     return true;
-}
-
-std::size_t edit_distance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
 }
 
 // " (did you mean NAME?)" for the nearest of `names` within two edits.
