@@ -68,8 +68,10 @@ struct RiseBlurCarry {
 
 // The word loop's steps for words i and i + 1 (both followed by another
 // word), pair after pair: every value in a register (all fourteen), the two
-// words' roles swapped instead of moved. 17 instructions a word against the
-// compiler's 25.
+// words' roles swapped instead of moved. The row moved one pixel right is not
+// built: its even lanes are the word's bytes 1 and 3 (shifted up) with the
+// last byte of the word before, its odd lanes the word's bytes 0 and 2 as
+// they are. 16 instructions a word against the compiler's 25.
 //   r0 R[i+1], r1 N[i+1], r2 out[i], r3 end of out, r4 EVEN_BYTES,
 //   r5/r6 row words, r7/r8 and r9/r10 the V pairs, r11 the word below,
 //   r12 and lr scratch; the carry record's address waits on the stack.
@@ -94,10 +96,9 @@ sixbit_rise_blur_pairs_arm:
     .macro rise_word row, row_next, even, odd, next_even, next_odd
     ldr \row_next, [r0], #4
     ldr r11, [r1], #4
-    mov r12, \row, lsr #24
-    orr r12, r12, \row_next, lsl #8
-    and lr, r12, r4
-    and r12, r4, r12, lsr #8
+    and lr, r4, \row_next, lsl #8
+    orr lr, lr, \row, lsr #24
+    and r12, \row_next, r4
     and \next_even, r11, r4
     add \next_even, \next_even, lr
     and lr, r4, r11, lsr #8
