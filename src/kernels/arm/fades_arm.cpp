@@ -20,7 +20,7 @@ struct FadeClutRow {
 // times the signed byte difference d, rounded toward zero (255 added to a
 // negative product before the arithmetic shift by 8), exactly the table's
 // float product w / 256 x d. A whole function, so that all fourteen
-// registers are ours; 29 instructions a pixel, three of them multiplies, two
+// registers are ours; 29 instructions a pixel, three of them multiplies, four
 // pixels a loop. The weight and its step are kept 16 bits up, so that the
 // weight's byte is the top one (one shift, no mask), and the multiply's own
 // sign flag says when the product is to be rounded up toward zero. Each
@@ -74,18 +74,23 @@ sixbit_fade_row_clut_arm:
     fade_channel 24
     strb r11, [r0], #4
     .endm
-    @ An odd pixel first, then two a loop.
+    @ The pixels over a multiple of four first, then four a loop.
+3:
     sub r10, r6, r0
-    tst r10, #4
+    tst r10, #12
     beq 1f
     fade_pixel
+    b 3b
+1:
     cmp r0, r6
     beq 2f
-1:
+4:
+    fade_pixel
+    fade_pixel
     fade_pixel
     fade_pixel
     cmp r0, r6
-    bne 1b
+    bne 4b
 2:
     pop {r4, r5, r6, r7, r8, r9, r10, r11, lr}
     bx lr
