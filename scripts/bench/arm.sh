@@ -41,7 +41,7 @@ read -r late_address late_size < <(arm-none-eabi-readelf -SW "$program" |
   sed -n 's/.*\] \.late  *[A-Z]*  *\([0-9a-f]*\)  *[0-9a-f]*  *\([0-9a-f]*\) .*/\1 \2/p')
 late_end=$(printf '%08x' $((16#$late_address + 16#$late_size)))
 scripts/bench/insn-symbols.sh arm-none-eabi-nm "$program" |
-  awk -v from="$late_address" -v to="$late_end" '$1 >= from && $1 < to { $4 = "double:" $4 } { print }' > "$symbols"
+  awk -v from="$late_address" -v to="$late_end" '("" $1) >= from && ("" $1) < to { $4 = "double:" $4 } { print }' > "$symbols"
 
 place=$(mktemp -d /tmp/sixbit-bench.XXXXXXXX)
 trap 'rm -rf "$place"' EXIT

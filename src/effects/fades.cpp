@@ -7,6 +7,7 @@
 
 #include "core/fatal.h"
 #include "kernels/kernels.h"
+#include "kernels/numbers/float_steps.h"
 #include "kernels/numbers/truncate.h"
 #include "pictures/bitmap.h"
 
@@ -29,19 +30,23 @@ bool same_size(const Bitmap* a, const Bitmap* b) { return a->width == b->width &
 
 // The moving weight mask: weights at the four corners follow t, the left and
 // right weights run down the rows, and each row is stepped in 8.8 fixed point.
+// A row's float work is done in the float steps (kernels/numbers/float_steps.h:
+// the float operations' bits, faster where floats are library calls).
 struct FadeMask {
     float left, right;
     float left_step, right_step;
-    float inverse_row;
+    FloatFactor inverse_row;
+    FloatFactor fixed_point;  // 256
 
     // Starts a row: its first weight and the per-pixel step, both 8.8.
     void row(std::uint32_t& weight, std::uint32_t& step) const {
-        step = static_cast<std::uint32_t>(trunc_to_int((right - left) * inverse_row * 256.0f));
-        weight = static_cast<std::uint32_t>(trunc_to_int(left * 256.0f));
+        step = static_cast<std::uint32_t>(
+            trunc_to_int(float_mul(fixed_point, float_mul(inverse_row, float_sub(right, left)))));
+        weight = static_cast<std::uint32_t>(trunc_to_int(float_mul(fixed_point, left)));
     }
     void next_row() {
-        left += left_step;
-        right += right_step;
+        left = float_add(left, left_step);
+        right = float_add(right, right_step);
     }
 };
 
@@ -59,8 +64,12 @@ FadeMask fade_mask(const MaskParams& params, float t, int width) {
     float bottom_right = weight(params.rate_br);
     // Both edges are stepped by 1 / (width - 1), also down the rows.
     float per_row = 1.0f / static_cast<float>(width - 1);
-    return {top_left, top_right, (bottom_left - top_left) * per_row, (bottom_right - top_right) * per_row,
-            1.0f / static_cast<float>(width + 1)};
+    return {top_left,
+            top_right,
+            (bottom_left - top_left) * per_row,
+            (bottom_right - top_right) * per_row,
+            float_factor(1.0f / static_cast<float>(width + 1)),
+            float_factor(256.0f)};
 }
 
 // a + table[b - a] per R, G and B byte; the X byte comes from `keep`.

@@ -9,6 +9,7 @@
 #include "core/fatal.h"
 #include "kernels/kernels.h"
 #include "kernels/numbers/float_steps.h"
+#include "kernels/numbers/quotient.h"
 #include "kernels/numbers/reciprocal.h"
 #include "kernels/numbers/truncate.h"
 
@@ -112,13 +113,14 @@ struct TextureMapping {
 // Per-pixel step from a to b over len > 0 pixels, truncated toward zero and
 // wrapped like the stepping itself. Saturated ends can make the difference
 // overflow 32 bits; only then is it divided in 64 bits (a library call of a
-// hundred instructions or so on the ARM9, the 32-bit one a third of that).
+// hundred instructions or so on the ARM9); the 32-bit quotient is a multiply
+// there (kernels/numbers/quotient.h).
 std::uint32_t span_step(int a, int b, int len) {
     int difference;
     if (__builtin_sub_overflow(b, a, &difference)) {
         return static_cast<std::uint32_t>((static_cast<std::int64_t>(b) - a) / len);
     }
-    return static_cast<std::uint32_t>(difference / len);
+    return static_cast<std::uint32_t>(quotient(difference, len));
 }
 
 }  // namespace

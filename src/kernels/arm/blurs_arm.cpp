@@ -68,8 +68,10 @@ struct RiseBlurCarry {
 
 // The word loop's steps for words i and i + 1 (both followed by another
 // word), pair after pair: every value in a register (all fourteen), the two
-// words' roles swapped instead of moved. 17 instructions a word against the
-// compiler's 25.
+// words' roles swapped instead of moved. The row moved one pixel right is not
+// built: its even lanes are the word's bytes 1 and 3 (shifted up) with the
+// last byte of the word before, its odd lanes the word's bytes 0 and 2 as
+// they are. 16 instructions a word against the compiler's 25.
 //   r0 R[i+1], r1 N[i+1], r2 out[i], r3 end of out, r4 EVEN_BYTES,
 //   r5/r6 row words, r7/r8 and r9/r10 the V pairs, r11 the word below,
 //   r12 and lr scratch; the carry record's address waits on the stack.
@@ -94,10 +96,9 @@ sixbit_rise_blur_pairs_arm:
     .macro rise_word row, row_next, even, odd, next_even, next_odd
     ldr \row_next, [r0], #4
     ldr r11, [r1], #4
-    mov r12, \row, lsr #24
-    orr r12, r12, \row_next, lsl #8
-    and lr, r12, r4
-    and r12, r4, r12, lsr #8
+    and lr, r4, \row_next, lsl #8
+    orr lr, lr, \row, lsr #24
+    and r12, \row_next, r4
     and \next_even, r11, r4
     add \next_even, \next_even, lr
     and lr, r4, r11, lsr #8
@@ -123,8 +124,57 @@ sixbit_rise_blur_pairs_arm:
     pop {r4, r5, r6, r7, r8, r9, r10, r11, lr}
     bx lr
     .size sixbit_rise_blur_pairs_arm, .-sixbit_rise_blur_pairs_arm
+
+    .global sixbit_rise_blur_rows_arm
+    .type sixbit_rise_blur_rows_arm, %function
+sixbit_rise_blur_rows_arm:
+    push {r4, r5, r6, r7, r8, r9, r10, r11, lr}
+    mov r4, #0xff
+    orr r4, r4, #0xff0000
+    mov r12, r2, lsl #2
+    push {r3, r12}
+    mov r2, r1
+8:
+    @ A row: the row below from the row, the end of out, then word 0's
+    @ V pair, V[0] left out, as rise_blur_row_words starts it.
+    ldr r12, [sp, #4]
+    add r1, r0, r12
+    add r3, r2, r12
+    ldr r5, [r0], #4
+    ldr r11, [r1], #4
+    and r7, r4, r5, lsl #8
+    and lr, r11, r4
+    add r7, r7, lr
+    mov r7, r7, lsr #16
+    mov r7, r7, lsl #16
+    and r8, r5, r4
+    and lr, r4, r11, lsr #8
+    add r8, r8, lr
+9:
+    rise_word r5, r6, r7, r8, r9, r10
+    rise_word r6, r5, r9, r10, r7, r8
+    cmp r2, r3
+    bne 9b
+    @ r0 is one word into the next row: back to its start.
+    sub r0, r0, #4
+    ldr r12, [sp]
+    subs r12, r12, #1
+    str r12, [sp]
+    bne 8b
+    add sp, sp, #8
+    pop {r4, r5, r6, r7, r8, r9, r10, r11, lr}
+    bx lr
+    .size sixbit_rise_blur_rows_arm, .-sixbit_rise_blur_rows_arm
     .purgem rise_word
 )");
+
+// Whole rows, `rows` of them from row (out the rows of the output), each
+// `words` words, an even number: each row's last pair of steps reads the
+// first words of the two rows after it as its next words, where the row
+// below's first pixel is the pixel after it, and the row's first word is
+// worked out as rise_blur_row_words does. So the rows must have two rows
+// after them in the picture: all but the last row the blur works on.
+extern "C" void sixbit_rise_blur_rows_arm(const PictureWord* row, PictureWord* out, int words, int rows);
 
 namespace {
 
@@ -191,7 +241,17 @@ void rise_blur_arm(const std::uint8_t* src, std::uint8_t* dst, std::int32_t widt
     }
     const std::size_t w = static_cast<std::size_t>(width);
     std::memset(dst, 0, w);
-    for (int k = 1; k <= height - 2; ++k) {
+    int k = 1;
+    // The rows with two rows after them at once, where the rows are an even
+    // number of words; the last row, and all rows of other widths, a row at
+    // a time.
+    const int words = width / 4;
+    if (words % 2 == 0 && height >= 4) {
+        sixbit_rise_blur_rows_arm(reinterpret_cast<const PictureWord*>(src + w), reinterpret_cast<PictureWord*>(dst + w),
+                                  words, height - 3);
+        k = height - 2;
+    }
+    for (; k <= height - 2; ++k) {
         const std::uint8_t* row = src + static_cast<std::size_t>(k) * w;
         const std::uint8_t* next_row = row + w;
         unsigned after = k + 2 < height ? next_row[w] : 0u;

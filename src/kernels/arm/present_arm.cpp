@@ -50,7 +50,10 @@ sixbit_screen_row_arm:
 // whole cache line. The pixel shifted left by 2 has red's top five bits
 // where RGB565 wants them (masked by r3), blue's at the top of the word, so
 // a shift right by 27 leaves them alone, and green's six under a shift right
-// by 13 (masked by r12).
+// by 13 (masked by r12). The next line of the row is touched before the STM,
+// while the write buffer is empty again: a line fill waits for the buffer to
+// drain, and after the STM it would wait for all eight words (the last line's
+// touch is left out, so nothing past the row is read).
 asm(R"(
     .text
     .align 2
@@ -79,8 +82,9 @@ sixbit_screen_row_565_arm:
     pixel_565 r9
     pixel_565 r10
     pixel_565 r11
-    stmia r0!, {r4, r5, r6, r7, r8, r9, r10, r11}
     cmp r1, r2
+    ldrne lr, [r1]
+    stmia r0!, {r4, r5, r6, r7, r8, r9, r10, r11}
     bne 1b
     pop {r4, r5, r6, r7, r8, r9, r10, r11, lr}
     bx lr
