@@ -41,9 +41,15 @@ export JOBS=$jobs
 # copy of the sources every time) compiles only what differs from a build
 # made before. Paths are hashed from the top of the sources and the build
 # folder not at all, so every clone on the machine shares the cache.
+# Without a folder it can write, the builds go without it.
 if command -v ccache >/dev/null; then
-  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
-  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache} CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+  cache=${CCACHE_DIR:-${HOME:-/nonexistent}/.cache/ccache}
+  if mkdir -p "$cache" 2>/dev/null && [ -w "$cache" ]; then
+    export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_DIR=$cache CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+  else
+    echo "test.sh: building without ccache: $cache cannot be written"
+  fi
 fi
 status=0
 timings=()
